@@ -1,0 +1,82 @@
+// The game as the exact search sees it: codes of `positions` different
+// symbols out of `symbols`, numbered 0 .. size() - 1 in ascending order, and
+// a table of every code's answer to every other as a small class number.
+//
+// The search is written for any such game so that it can be checked against
+// a plain exhaustive search on small ones (three of six, two of ten) before
+// it is trusted on the real four of ten.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace abguess {
+
+using CodeIndex = std::uint16_t;
+// An answer A, B as one small number: A * (positions + 1) + B.
+using AnswerClass = std::uint8_t;
+
+inline constexpr int MAX_POSITIONS = 4;
+inline constexpr int MAX_SYMBOLS = 10;
+inline constexpr int MAX_ANSWER_CLASSES = (MAX_POSITIONS + 1) * (MAX_POSITIONS + 1);
+
+using Digits = std::array<std::uint8_t, MAX_POSITIONS>;
+
+class SearchGame {
+ public:
+  SearchGame(int positions, int symbols);
+
+  int positions() const { return positions_; }
+  int symbols() const { return symbols_; }
+  int size() const { return static_cast<int>(codes_.size()); }
+  const Digits& digits(int code) const { return codes_[code]; }
+
+  int answer_classes() const { return (positions_ + 1) * (positions_ + 1); }
+  AnswerClass answer_class(int a, int b) const { return static_cast<AnswerClass>(a * (positions_ + 1) + b); }
+  AnswerClass exact_class() const { return answer_class(positions_, 0); }
+  int answer_a(AnswerClass c) const { return c / (positions_ + 1); }
+  int answer_b(AnswerClass c) const { return c % (positions_ + 1); }
+  // How many different answers a guess can get: A + B <= positions, and
+  // positions - 1 digits in place leave the last nowhere else to go.
+  int possible_answers() const;
+
+  // The answer to guess g when the secret is s (symmetric in g and s).
+  AnswerClass answer(int g, int s) const { return table_[static_cast<std::size_t>(g) * size() + s]; }
+  const AnswerClass* answers_to(int g) const { return &table_[static_cast<std::size_t>(g) * size()]; }
+
+  // Index of a code given by its digits; -1 when it is not a code.
+  int index_of(const Digits& d) const;
+
+ private:
+  int positions_;
+  int symbols_;
+  std::vector<Digits> codes_;
+  std::vector<AnswerClass> table_;
+};
+
+// The relabellings of symbols and positions that leave every guess of a
+// history unchanged.  Each maps the candidates left by that history onto
+// themselves and keeps every answer, so of guesses that one maps to another
+// only one need be tried.
+class HistorySymmetry {
+ public:
+  HistorySymmetry(const SearchGame& game, const std::vector<int>& history);
+
+  // True when no relabelling but the identity fixes the history.
+  bool trivial() const { return trivial_; }
+  // The smallest code that some relabelling maps `code` to.
+  int canonical(int code) const;
+
+ private:
+  struct PositionMap {
+    std::array<std::uint8_t, MAX_POSITIONS> to;           // position p goes to to[p]
+    std::array<std::int8_t, MAX_SYMBOLS> symbol_to;       // -1: a free symbol
+  };
+  const SearchGame& game_;
+  std::vector<PositionMap> maps_;
+  std::uint32_t used_symbols_ = 0;
+  bool trivial_ = true;
+};
+
+}  // namespace abguess
