@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code.h"
+#include "dialogue_text.h"
 #include "store.h"
 #include "strategy.h"
 
@@ -23,9 +24,6 @@ inline constexpr std::string_view RESULT_COUNT = " Guessed Times : ";
 
 inline constexpr std::string_view NOT_AN_ANSWER =
     "Please type two numbers, A and B, such as 1 2.";
-inline constexpr std::string_view IMPOSSIBLE_ANSWER =
-    "That answer is impossible: A and B are each 0 to 4, together at most 4, "
-    "and 3A 1B cannot happen.";
 inline constexpr std::string_view CONTRADICTING_ANSWER =
     "No code fits that answer together with the earlier ones; please check it "
     "and type it again, or type undo to take back your previous answer.";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "early_positions.h"
 #include "search.h"
 #include "search_game.h"
 #include "strategy_text.h"
@@ -69,6 +71,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, abguess::MAX_SYMBOLS))
       ->capture_default_str();
   app.add_option("--threads", threads, "searching threads")->check(CLI::Range(1, 64))->capture_default_str();
+  std::string early_out;
+  std::vector<std::string> early_sample;
+  app.add_option("--early-positions", early_out,
+                 "instead of a strategy, work out the exact value of every position after one or two rows "
+                 "and write the table to FILE (- for standard output)")
+      ->type_name("FILE");
+  app.add_option("--first-answers", early_sample,
+                 "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
+      ->type_name("ANSWER");
   try {
     app.parse(argc, argv);
     if (symbols < positions) throw CLI::ValidationError("--symbols", "must be at least --positions");
@@ -82,6 +93,57 @@ int main(int argc, char** argv) {
 
   const abguess::SearchGame game(positions, symbols);
   const auto start = Clock::now();
+  if (!early_out.empty()) {
+    if (positions != 4 || symbols != 10) {
+      std::cerr << "abguess-solve: --early-positions is for the game of 4 of 10 digits; try --help\n";
+      return USAGE_ERROR;
+    }
+    std::vector<abguess::AnswerClass> first_answers;
+    for (const std::string& text : early_sample) {
+      if (text.size() != 4 || text[1] != 'A' || text[3] != 'B' || text[0] < '0' || text[0] > '4' ||
+          text[2] < '0' || text[2] > '4') {
+        std::cerr << "abguess-solve: --first-answers takes answers such as 0A2B, not '" << text << "'; try --help\n";
+        return USAGE_ERROR;
+      }
+      try {
+        first_answers.push_back(game.answer_class(text[0] - '0', text[2] - '0'));
+      } catch (const std::invalid_argument&) {
+        std::cerr << "abguess-solve: " << text << " is not an answer a guess can get; try --help\n";
+        return USAGE_ERROR;
+      }
+    }
+    std::function<void(double)> progress;
+    if (isatty(STDERR_FILENO) != 0) {
+      progress = [start](double share) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        std::fprintf(stderr, "\r%3.0f%% of the first answers done, %.1f s   ", 100.0 * share, elapsed);
+        std::fflush(stderr);
+      };
+    }
+    const abguess::EarlyPositions table =
+        abguess::compute_early_positions(game, objective, threads, first_answers, progress);
+    if (progress) std::fputc('\n', stderr);
+    const std::string text = table.text(game, objective);
+    if (early_out == "-") {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+      std::ofstream out(early_out);
+      out << text;
+      out.close();
+      if (!out) {
+        std::fprintf(stderr, "abguess-solve: could not write %s\n", early_out.c_str());
+        return OUTPUT_ERROR;
+      }
+    }
+    std::fprintf(stderr, "abguess-solve: early positions worked out in %.1f s on %d threads\n",
+                 std::chrono::duration<double>(Clock::now() - start).count(), threads);
+    std::fflush(stdout);
+    if (std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "abguess-solve: could not write to standard output\n");
+      return OUTPUT_ERROR;
+    }
+    return 0;
+  }
   abguess::SearchOptions options;
   options.threads = threads;
   if (isatty(STDERR_FILENO) != 0) {

@@ -1,0 +1,231 @@
+#include "analysis.h"
+
+#include <algorithm>
+
+#include "early_positions.h"
+#include "search_game.h"
+#include "set_search.h"
+
+namespace abguess {
+
+namespace {
+
+const SearchGame& real_game() {
+  static const SearchGame game(CODE_DIGITS, 10);
+  return game;
+}
+
+AnswerClass class_of(Score answer) { return real_game().answer_class(answer / 10, answer % 10); }
+
+std::vector<CodeIndex> indices_in(const CodeSet& set) {
+  std::vector<CodeIndex> codes;
+  for (int i = 0; i < CODE_COUNT; ++i) {
+    if (set.test(i)) codes.push_back(static_cast<CodeIndex>(i));
+  }
+  return codes;
+}
+
+}  // namespace
+
+class Analysis::Engine {
+ public:
+  explicit Engine(Objective objective)
+      : objective_(objective), search_(real_game(), objective), early_(compiled_early_positions(objective)) {}
+
+  Objective objective() const { return objective_; }
+
+  // total(S), a guess reaching it and its worst case, for the codes `set`
+  // that fit `rows`.
+  NextGuess value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
+  Figure guess_total(const CodeSet& set, std::span<const Row> rows, Code g, Clock::time_point deadline);
+
+ private:
+  std::optional<NextGuess> early_value(const CodeSet& set, std::span<const Row> rows) const;
+  std::optional<NextGuess> whole_game_value() const;
+  NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
+  int small_set_worst(int n) const {
+    if (n == 0) return 0;
+    return objective_ == Objective::Named ? n - 1 : n;
+  }
+
+  Objective objective_;
+  SetSearch search_;
+  const EarlyPositions& early_;
+};
+
+std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
+  const SearchGame& game = real_game();
+  constexpr int FIRST = 0;  // 0123: every first guess is as good as any other
+  std::vector<int> sizes(game.answer_classes(), 0);
+  for (int c = 0; c < game.size(); ++c) ++sizes[game.answer(FIRST, c)];
+  NextGuess whole{code_at(FIRST), {game.size(), game.size()}, 0};
+  int deepest = 0;
+  for (int a = 0; a < game.answer_classes(); ++a) {
+    const int n = sizes[a];
+    if (n == 0 || a == game.exact_class()) continue;
+    if (n <= 2) {
+      const int cost = objective_ == Objective::Named ? (n == 1 ? 0 : 2) : (n == 1 ? 1 : 3);
+      whole.figure += Figure{cost, cost};
+      deepest = std::max(deepest, small_set_worst(n));
+      continue;
+    }
+    const auto entry = early_.after_one(static_cast<AnswerClass>(a));
+    if (!entry) return std::nullopt;
+    whole.figure += Figure{entry->total, entry->total};
+    deepest = std::max(deepest, entry->worst);
+  }
+  whole.worst = 1 + deepest;
+  return whole;
+}
+
+std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::span<const Row> rows) const {
+  const SearchGame& game = real_game();
+  const auto found = [&game](const EarlyValue& entry, const Relabelling& to_table) {
+    const int best = to_table.inverse().apply(game, entry.best_guess);
+    return NextGuess{code_at(best), {entry.total, entry.total}, entry.worst};
+  };
+  if (set.all()) return whole_game_value();
+  std::vector<CodeSet> fits;
+  for (const Row& row : rows) fits.push_back(codes_fitting(row));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int first = index_of_code(rows[i].guess);
+    const Relabelling to_first = to_first_guess(game, first);
+    if (fits[i] == set) {
+      if (const auto entry = early_.after_one(class_of(rows[i].answer))) return found(*entry, to_first);
+    }
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      if (j == i || (fits[i] & fits[j]) != set) continue;
+      const int second = to_first.apply(game, index_of_code(rows[j].guess));
+      const Relabelling to_second = to_canonical_second(game, second);
+      const auto entry =
+          early_.after_two(class_of(rows[i].answer), to_second.apply(game, second), class_of(rows[j].answer));
+      if (entry) return found(*entry, to_second.after(to_first));
+    }
+  }
+  return std::nullopt;
+}
+
+NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const Row> rows,
+                                           Clock::time_point deadline) {
+  std::vector<CodeIndex> codes = indices_in(set);
+  const int n = static_cast<int>(codes.size());
+  // Relabellings that keep every guess keep the set the rows leave.
+  std::vector<int> history;
+  for (const Row& row : rows) {
+    const int g = index_of_code(row.guess);
+    if (std::find(history.begin(), history.end(), g) == history.end()) history.push_back(g);
+  }
+  search_.set_deadline(deadline);
+  try {
+    int best = -1;
+    const int total = search_.solve(codes.data(), n, UNBOUNDED, search_.max_parts(), history, &best);
+    search_.set_deadline(std::nullopt);
+    const int worst = search_.worst_case(codes.data(), n, history);
+    return NextGuess{code_at(best), {total, total}, worst};
+  } catch (const SearchInterrupted&) {
+    // Out of time: what was proven stays proven, and a strategy built
+    // greedily on it gives an honest total to show beside it.
+    search_.set_deadline(std::nullopt);
+    const int lower = search_.lower_bound(codes.data(), n, history);
+    int guess = -1;
+    int worst = 0;
+    const int upper = search_.greedy_cost(codes.data(), n, history, &guess, &worst);
+    return NextGuess{code_at(guess), {upper, lower}, worst};
+  }
+}
+
+NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline) {
+  const int n = static_cast<int>(set.count());
+  if (n <= 2) {
+    // One code: guess it (Guessed) or it is named (Named); two: guess one.
+    const Code first = n > 0 ? codes_in(set).front() : 0;
+    const bool named = objective_ == Objective::Named;
+    int cost = 0;
+    if (n == 1) cost = named ? 0 : 1;
+    if (n == 2) cost = named ? 2 : 3;
+    return NextGuess{first, {cost, cost}, small_set_worst(n)};
+  }
+  if (auto early = early_value(set, rows)) return *early;
+  return searched_value(set, rows, deadline);
+}
+
+Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> rows, Code g,
+                                     Clock::time_point deadline) {
+  const int n = static_cast<int>(set.count());
+  Figure total{n, n};
+  std::vector<Row> with_guess(rows.begin(), rows.end());
+  with_guess.push_back({g, 0});
+  for (const Score answer : POSSIBLE_SCORES) {
+    // The part answered exactly is the guess itself: found, nothing more.
+    if (answer == EXACT) continue;
+    with_guess.back().answer = answer;
+    const CodeSet part = set & codes_fitting(with_guess.back());
+    if (part.none()) continue;
+    total += value(part, with_guess, deadline).figure;
+  }
+  return total;
+}
+
+Analysis::Analysis(Objective objective) : engine_(std::make_unique<Engine>(objective)) {}
+Analysis::~Analysis() = default;
+
+Objective Analysis::objective() const { return engine_->objective(); }
+
+NextGuess Analysis::best_guess(std::span<const Row> rows, Clock::time_point deadline) {
+  return engine_->value(codes_fitting(rows), rows, deadline);
+}
+
+Figure Analysis::guess_total(std::span<const Row> rows, Code g, Clock::time_point deadline) {
+  return engine_->guess_total(codes_fitting(rows), rows, g, deadline);
+}
+
+RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::time_point deadline) {
+  const CodeSet set = codes_fitting(before);
+  RowGrade grade;
+  grade.row = row;
+  grade.codes_before = static_cast<int>(set.count());
+  grade.codes_after = static_cast<int>((set & codes_fitting(row)).count());
+  const NextGuess best = engine_->value(set, before, deadline);
+  grade.best = best.figure;
+  grade.best_guess = best.guess;
+  grade.yours = engine_->guess_total(set, before, row.guess, deadline);
+  // A search cut short may have found nothing as good as the row's guess.
+  if (grade.yours.total < grade.best.total) {
+    grade.best.total = grade.yours.total;
+    grade.best_guess = row.guess;
+  }
+  return grade;
+}
+
+Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
+  Report report;
+  report.objective = objective();
+  CodeSet set;
+  set.set();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const CodeSet next = set & codes_fitting(rows[k]);
+    if (next.none()) {
+      for (const int i : conflicting_rows(rows.first(k), rows[k])) report.conflict.push_back(i + 1);
+      report.conflict.push_back(static_cast<int>(k) + 1);
+      report.codes = codes_in(set);
+      return report;
+    }
+    set = next;
+  }
+  report.codes = codes_in(set);
+  report.solved = !rows.empty() && rows.back().answer == EXACT;
+  const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
+  if (!report.solved && !named_already) report.best = engine_->value(set, rows, Clock::now() + budget);
+  return report;
+}
+
+Report Analysis::report(std::span<const Row> rows, Clock::duration budget) {
+  Report report = position(rows, budget);
+  if (!report.conflict.empty()) return report;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    report.rows.push_back(grade(rows.first(k), rows[k], Clock::now() + budget));
+  }
+  return report;
+}
+
+}  // namespace abguess

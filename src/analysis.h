@@ -1,0 +1,104 @@
+// The exact analysis of any position of the player who guesses.
+//
+// For the set S of codes that fit the rows so far, total(S) is the least
+// total, over the codes of S, of the guesses still needed (any code may be
+// guessed); total(S) / |S| is the expected number of guesses left with
+// best play.  A particular guess g costs
+//     total_g(S) = |S| + the sum of total() over the parts g's answers split S into,
+// the part answered exactly costing nothing more.  The guesses with
+// total_g(S) = total(S) are the best; a guess loses
+// (total_g(S) - total(S)) / |S| guesses.
+//
+// Positions after one or two rows are looked up in the compiled-in table of
+// early positions; later ones are searched, with what was searched before
+// remembered for the rest of the session.  A search that runs past its
+// deadline gives the best strategy it can build quickly and the lower bound
+// it proved: a figure is marked proven only when the two meet.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "code.h"
+#include "rows.h"
+#include "split_scan.h"
+
+namespace abguess {
+
+// A total of guesses: `total` is reached by a strategy that was found,
+// `lower` is proven; they are equal when the figure is exact.
+struct Figure {
+  int total = 0;
+  int lower = 0;
+  bool proven() const { return total == lower; }
+  Figure& operator+=(const Figure& other) {
+    total += other.total;
+    lower += other.lower;
+    return *this;
+  }
+};
+
+struct NextGuess {
+  Code guess = 0;
+  Figure figure;  // total of the codes left with best play from here
+  int worst = 0;  // guesses the strategy found needs at worst
+};
+
+// How good a row's guess was, at the position before it.
+struct RowGrade {
+  Row row;
+  int codes_before = 0;
+  int codes_after = 0;
+  Figure best;        // total(S) before the row
+  Figure yours;       // total_g(S) for the row's guess
+  Code best_guess = 0;  // a guess reaching `best`
+};
+
+struct Report {
+  Objective objective = Objective::Guessed;
+  std::vector<Code> codes;  // the codes left, ascending
+  bool solved = false;      // the last row was answered 4A 0B
+  // Nothing when solved, or when the objective is named and one code is left.
+  std::optional<NextGuess> best;
+  std::vector<RowGrade> rows;
+  // Row numbers from 1 that cannot all hold, the last of them the first row
+  // that no code fits together with those before it; empty when all fit.
+  // Then `codes` are those fitting the rows before that one, and nothing is
+  // graded.
+  std::vector<int> conflict;
+};
+
+class Analysis {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Analysis(Objective objective);
+  ~Analysis();
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+
+  Objective objective() const;
+
+  // total(S) for the codes fitting `rows`, with a guess reaching it and its
+  // worst case; the codes must not be none.
+  NextGuess best_guess(std::span<const Row> rows, Clock::time_point deadline);
+  // total_g(S) for the codes fitting `rows`.
+  Figure guess_total(std::span<const Row> rows, Code g, Clock::time_point deadline);
+  // The grade of `row`'s guess at the position after `before`.
+  RowGrade grade(std::span<const Row> before, const Row& row, Clock::time_point deadline);
+
+  // Everything about the position the rows reach, as abguess-hint shows it:
+  // `budget` for each row's grade and for the best next guess.
+  Report report(std::span<const Row> rows, Clock::duration budget);
+  // The same without grading the rows: the codes left and the best next guess.
+  Report position(std::span<const Row> rows, Clock::duration budget);
+
+ private:
+  class Engine;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace abguess

@@ -1,0 +1,64 @@
+// abguess-hint's dialogue: the player types the rows of a game they are
+// guessing in, and after each row reads how many codes are left, the best
+// next guess and how good the row's guess was, all exact.
+//
+// The dialogue reads and writes only the streams it is given, so a test or
+// a fuzz target can run it in memory.
+#pragma once
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis.h"
+#include "rows.h"
+
+namespace abguess {
+
+inline constexpr std::string_view HINT_GREETING =
+    "Type each guess and its answer, such as 0123 1A2B; help lists the commands.";
+inline constexpr std::string_view NO_ROW_TO_TAKE_BACK = "There is no row to take back.";
+inline constexpr std::string_view NO_ROWS_YET = "No rows yet.";
+inline constexpr std::string_view DROP_USAGE = "Type drop and the number of a row, such as drop 2.";
+
+struct HintOptions {
+  int list = 10;  // list the codes left when at most this many
+  std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each answer
+};
+
+class HintDialogue {
+ public:
+  HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options);
+
+  // Reads rows and commands until quit or the end of input.  Throws
+  // std::system_error when reading or writing fails.
+  void run();
+
+  const std::vector<Row>& rows() const { return rows_; }
+
+ private:
+  // False when the player asked to quit.
+  bool handle(const std::string& line);
+  void add_row(const std::string& line);
+  void take_back(std::size_t index, std::string_view verb);
+  void show_position();
+  void show_rows();
+  void show_help();
+  void say(std::string_view line);
+  void prompt();
+
+  std::istream& in_;
+  std::ostream& out_;
+  Analysis& analysis_;
+  HintOptions options_;
+  std::vector<Row> rows_;
+};
+
+// The text of a refusal of `row` because no code fits it together with the
+// earlier rows numbered `earlier` (from 1).
+std::string conflict_text(const std::vector<int>& earlier);
+
+}  // namespace abguess

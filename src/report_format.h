@@ -1,0 +1,33 @@
+// A position's analysis as the player reads it: lines of text, or one JSON
+// object for other programs.  Every figure says whether it is proven.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+
+namespace abguess {
+
+// "2.46", or "between 2.40 and 2.46" for a figure not proven: a total over
+// `codes` codes as guesses per code.
+std::string average_text(const Figure& figure, int codes);
+
+// "37 codes left: 0125 0126 ..." (the codes listed when at most `list`).
+std::string codes_left_line(const std::vector<Code>& codes, int list);
+
+// "Best next guess: 1245 (2.46 guesses left on average, 4 at worst; proven best)."
+std::string best_guess_line(const NextGuess& best, int codes);
+
+// "Row 2, 4567: 3.10 guesses left on average with it, 2.95 with the best
+// guess (such as 1245): 0.15 lost (proven)."
+std::string grade_line(int row_number, const RowGrade& grade);
+
+// The lines after a row, or for a whole report: each row's grade, the codes
+// left, then the best next guess or what ends the game.
+std::vector<std::string> report_lines(const Report& report, int list);
+
+// The report as one JSON object on one line.
+std::string report_json(const Report& report);
+
+}  // namespace abguess

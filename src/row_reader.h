@@ -1,0 +1,29 @@
+// Reading a row of the player's game: a guess, then the answer it got, in
+// the forms abguess reads answers in ("0123 1 2", "0123 1A2B", "0123 1a 2b"),
+// or with a colon between them as on a command line ("0123:1A2B").
+#pragma once
+
+#include <string_view>
+
+#include "rows.h"
+
+namespace abguess {
+
+enum class RowProblem {
+  None,        // `row` holds the row
+  NotARow,     // not a guess followed by two numbers
+  NotAGuess,   // the guess is not four different digits
+  Impossible,  // the answer is no score a guess can get
+};
+
+struct RowRead {
+  RowProblem problem = RowProblem::NotARow;
+  Row row;
+};
+
+RowRead parse_row(std::string_view text);
+
+// The one-line reason for a refused row.
+std::string_view row_problem_text(RowProblem problem);
+
+}  // namespace abguess

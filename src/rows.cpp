@@ -1,0 +1,120 @@
+#include "rows.h"
+
+#include <array>
+
+namespace abguess {
+
+namespace {
+
+// Subsets of the earlier rows tried, smallest first, before settling for a
+// conflict that is only irreducible.
+constexpr long long MOST_SUBSETS_TRIED = 2'000'000;
+
+const Store& all_codes() {
+  static const Store store = [] {
+    Store s;
+    reset(s);
+    return s;
+  }();
+  return store;
+}
+
+const std::array<std::int16_t, 10000>& index_by_value() {
+  static const std::array<std::int16_t, 10000> table = [] {
+    std::array<std::int16_t, 10000> t{};
+    t.fill(-1);
+    for (int i = 0; i < all_codes().ln; ++i) t[all_codes().l[i]] = static_cast<std::int16_t>(i);
+    return t;
+  }();
+  return table;
+}
+
+// Tries every choice of `size` rows out of `fits`, in order, for one whose
+// codes and `last_fits` share none.
+bool find_conflict_of_size(const std::vector<CodeSet>& fits, const CodeSet& last_fits, int size,
+                           std::vector<int>& chosen) {
+  const int count = static_cast<int>(fits.size());
+  chosen.assign(size, 0);
+  for (int i = 0; i < size; ++i) chosen[i] = i;
+  for (;;) {
+    CodeSet common = last_fits;
+    for (const int i : chosen) common &= fits[i];
+    if (common.none()) return true;
+    int i = size - 1;
+    while (i >= 0 && chosen[i] == count - size + i) --i;
+    if (i < 0) return false;
+    ++chosen[i];
+    for (int j = i + 1; j < size; ++j) chosen[j] = chosen[j - 1] + 1;
+  }
+}
+
+long long choices(int n, int k) {
+  long long c = 1;
+  for (int i = 1; i <= k; ++i) {
+    c = c * (n - k + i) / i;
+    if (c > MOST_SUBSETS_TRIED) return c;
+  }
+  return c;
+}
+
+}  // namespace
+
+Code code_at(int index) { return all_codes().l[index]; }
+
+int index_of_code(Code code) {
+  if (code < 0 || code >= 10000) return -1;
+  return index_by_value()[code];
+}
+
+CodeSet codes_fitting(const Row& row) {
+  CodeSet set;
+  for (int i = 0; i < CODE_COUNT; ++i) {
+    if (guess(code_at(i), row.guess) == row.answer) set.set(i);
+  }
+  return set;
+}
+
+CodeSet codes_fitting(std::span<const Row> rows) {
+  CodeSet set;
+  set.set();
+  for (const Row& row : rows) set &= codes_fitting(row);
+  return set;
+}
+
+std::vector<Code> codes_in(const CodeSet& set) {
+  std::vector<Code> codes;
+  for (int i = 0; i < CODE_COUNT; ++i) {
+    if (set.test(i)) codes.push_back(code_at(i));
+  }
+  return codes;
+}
+
+std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last) {
+  const CodeSet last_fits = codes_fitting(last);
+  std::vector<CodeSet> fits;
+  CodeSet all = last_fits;
+  for (const Row& row : earlier) {
+    fits.push_back(codes_fitting(row));
+    all &= fits.back();
+  }
+  if (all.any()) return {};
+  const int count = static_cast<int>(fits.size());
+  std::vector<int> chosen;
+  for (int size = 1; size <= count && choices(count, size) <= MOST_SUBSETS_TRIED; ++size) {
+    if (find_conflict_of_size(fits, last_fits, size, chosen)) return chosen;
+  }
+  // Too many to try them all: leave out each row whose absence still leaves
+  // no code, so every row named is needed for the conflict.
+  std::vector<int> kept;
+  for (int i = 0; i < count; ++i) kept.push_back(i);
+  for (int i = count - 1; i >= 0; --i) {
+    CodeSet common = last_fits;
+    for (const int k : kept) {
+      if (k != i) common &= fits[k];
+    }
+    if (common.none()) std::erase(kept, i);
+  }
+  return kept;
+}
+
+}  // namespace abguess

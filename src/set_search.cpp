@@ -1,0 +1,478 @@
+#include "set_search.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace abguess {
+
+namespace {
+
+// Guesses sorted best first before any is searched; more as needed.
+constexpr std::size_t FIRST_SORTED_BLOCK = 16;
+
+// Sets this small are first tried with their own codes as guesses.
+constexpr int SETTLED_BY_CANDIDATES = 2 * MAX_ANSWER_CLASSES;
+
+std::uint64_t mix64(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// A guess weighed at a node before it is searched.
+struct Weighed {
+  int lower;     // |S| plus each part's size bound
+  int spread;    // sum of squared part sizes: smaller splits finer
+  int guess;
+  bool operator<(const Weighed& other) const {
+    if (lower != other.lower) return lower < other.lower;
+    if (spread != other.spread) return spread < other.spread;
+    return guess < other.guess;
+  }
+};
+
+}  // namespace
+
+// Working lists of one node, kept per depth so a node allocates nothing.
+struct SetSearch::Scratch {
+  std::vector<int> guesses;
+  std::vector<int> guesses_history;  // the history `guesses` was made for
+  bool guesses_valid = false;
+  std::vector<std::uint64_t> splits;  // packed, one per guess
+  std::vector<Weighed> order;
+};
+
+SetSearch::SetSearch(const SearchGame& game, Objective objective)
+    : game_(game), objective_(objective), scanner_(game, objective), code_keys_(game.size()),
+      classes_(game.answer_classes()), exact_(game.exact_class()) {
+  // A set's key is the sum of its codes' random keys: the same set gives
+  // the same key in every search, whatever the order of its codes.
+  for (int c = 0; c < game.size(); ++c) {
+    code_keys_[c] = SetKey{mix64(2 * static_cast<std::uint64_t>(c) + 1), mix64(~static_cast<std::uint64_t>(c) * 3)};
+  }
+  arena_.resize(static_cast<std::size_t>(game.size()) * 16);
+}
+
+SetSearch::~SetSearch() = default;
+
+SetKey SetSearch::key_of(const CodeIndex* set, int n) const {
+  SetKey key{0, 0};
+  for (int i = 0; i < n; ++i) {
+    key.first += code_keys_[set[i]].first;
+    key.second += code_keys_[set[i]].second;
+  }
+  return key;
+}
+
+SetSearch::Scratch& SetSearch::scratch_at(std::size_t depth) {
+  while (scratch_.size() <= depth) scratch_.push_back(std::make_unique<Scratch>());
+  return *scratch_[depth];
+}
+
+// The guesses worth weighing at a node: one of each set of guesses that a
+// relabelling keeping the history maps onto each other.  The parts of one
+// guess's split share their history, so the list is kept for the next.
+const std::vector<int>& SetSearch::guesses_to_try(const std::vector<int>& history, Scratch& scratch) const {
+  if (scratch.guesses_valid && scratch.guesses_history == history) return scratch.guesses;
+  scratch.guesses.clear();
+  const HistorySymmetry symmetry(game_, history);
+  for (int g = 0; g < game_.size(); ++g) {
+    if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
+  }
+  scratch.guesses_history = history;
+  scratch.guesses_valid = true;
+  return scratch.guesses;
+}
+
+CodeIndex* SetSearch::allocate(int n) {
+  if (arena_top_ + n > arena_.size()) throw std::length_error("search arena exhausted");
+  CodeIndex* block = arena_.data() + arena_top_;
+  arena_top_ += n;
+  return block;
+}
+
+void SetSearch::check_deadline() const {
+  if (deadline_ && Clock::now() >= *deadline_) throw SearchInterrupted();
+}
+
+std::optional<Known> SetSearch::known(const CodeIndex* set, int n) const {
+  const auto found = memory_.find(key_of(set, n));
+  if (found == memory_.end()) return std::nullopt;
+  return found->second;
+}
+
+void SetSearch::split(int g, const CodeIndex* set, int n, CodeIndex* out,
+                     std::array<int, MAX_ANSWER_CLASSES + 1>& part_start) const {
+  const AnswerClass* row = game_.answers_to(g);
+  std::array<int, MAX_ANSWER_CLASSES + 1> fill{};
+  for (int i = 0; i < n; ++i) ++fill[row[set[i]] + 1];
+  for (int a = 0; a < classes_; ++a) fill[a + 1] += fill[a];
+  part_start = fill;
+  for (int i = 0; i < n; ++i) out[fill[row[set[i]]]++] = set[i];
+}
+
+// Two guesses that split the set into the same parts cost the same, whatever
+// the answers are called.  Named: where the guess itself falls is no matter
+// either; Guessed: it is, since naming a candidate saves a guess.
+std::uint64_t SetSearch::partition_hash(int g, const CodeIndex* set, int n) const {
+  std::array<std::uint8_t, MAX_ANSWER_CLASSES> label{};
+  const AnswerClass* row = game_.answers_to(g);
+  std::uint8_t next_label = 1;
+  std::uint64_t hash = named() ? 0 : mix64(row[g] == exact_ ? 1 : 2);
+  for (int i = 0; i < n; ++i) {
+    std::uint8_t& l = label[row[set[i]]];
+    if (l == 0) l = next_label++;
+    if (!named() && set[i] == g) l = 0xFF;  // the guess's own part is a singleton, marked
+    hash = mix64(hash ^ l);
+  }
+  return hash;
+}
+
+int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std::vector<int>& history,
+                    int* best_guess) {
+  if (n == 0) return 0;
+  if (n <= 2) {
+    if (best_guess != nullptr) *best_guess = set[0];
+    if (n == 1) return named() ? 0 : 1;
+    return named() ? 2 : 3;
+  }
+  const SetKey key = key_of(set, n);
+  const auto remembered = memory_.find(key);
+  int known_lower = 0;
+  if (remembered != memory_.end()) {
+    const Known& known = remembered->second;
+    if (known.exact || known.value >= beta) {
+      if (known.exact && best_guess != nullptr) *best_guess = known.best_guess;
+      return known.value;
+    }
+    known_lower = known.value;
+  }
+  // Nothing can cost less than the size bound: when even that reaches beta,
+  // the set needs no look at all.
+  int floor = std::max(known_lower, scanner_.bounds().of(n, parts_limit));
+  if (floor >= beta) return floor;
+  ++positions_;
+  if (deadline_) check_deadline();
+
+  // A guess whose parts all need no search, and that costs no more than the
+  // floor, is the best there is.  Small sets mostly end here, with one of
+  // their own codes, before every guess is weighed.
+  int best_settled = UNBOUNDED;
+  int best_settled_guess = -1;
+  const auto consider_settled = [&](const SplitSummary& split, int g) {
+    if (split.parts > 1 && split.settled_cost != SplitSummary::UNSETTLED && split.settled_cost < best_settled) {
+      best_settled = split.settled_cost;
+      best_settled_guess = g;
+    }
+  };
+  const auto settle = [&]() {
+    memory_[key] = Known{best_settled, true, best_settled_guess};
+    if (best_guess != nullptr) *best_guess = best_settled_guess;
+    return best_settled;
+  };
+  if (n <= SETTLED_BY_CANDIDATES) {
+    for (int i = 0; i < n; ++i) {
+      consider_settled(scanner_.summarise(set[i], set, n, parts_limit), set[i]);
+      if (best_settled <= floor) return settle();
+    }
+    // Guessed: no candidate splits the set into single codes, so every guess
+    // leaves some secret two more guesses away: at least 2n in all.
+    if (!named()) floor = std::max(floor, 2 * n);
+    if (best_settled <= floor) return settle();
+  }
+
+  // Weigh every guess that is not a relabelling of another by its split.
+  Scratch& scratch = scratch_at(history.size());
+  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const int most_parts = scanner_.scan(set, n, parts_limit, guesses, scratch.splits);
+  const int child_parts_limit = std::min(parts_limit, most_parts);
+  // Named: no guess splits the set into single codes, so some part holds two.
+  if (named() && most_parts < n) floor = std::max(floor, n + 2);
+  // Only guesses whose bound is below beta can matter; the least bound of
+  // the others is what this node can claim if none of them wins.
+  int proven_floor = UNBOUNDED;  // least lower bound among guesses that failed
+  std::vector<Weighed>& order = scratch.order;
+  order.clear();
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    const int lower = SplitScanner::lower_of(scratch.splits[i], n);
+    if (lower >= beta) {
+      proven_floor = std::min(proven_floor, lower);
+      continue;
+    }
+    const SplitSummary split = scanner_.unpack(scratch.splits[i], n);
+    if (split.parts <= 1) continue;  // a guess that splits nothing is wasted
+    consider_settled(split, guesses[i]);
+    order.push_back({split.lower, split.spread, guesses[i]});
+  }
+  if (best_settled <= floor) return settle();
+  int node_lower = proven_floor;
+  for (const Weighed& w : order) node_lower = std::min(node_lower, w.lower);
+  node_lower = std::max(floor, node_lower);
+  if (node_lower >= beta) {
+    memory_[key] = Known{node_lower, false, -1};
+    return node_lower;
+  }
+
+  // Mostly only the first few guesses are searched before the bounds cut
+  // the rest off: sort a block at a time, as far as the loop gets.
+  std::size_t sorted_end = 0;
+  const auto sort_up_to = [&order, &sorted_end](std::size_t needed) {
+    if (needed <= sorted_end) return;
+    const std::size_t block_end = std::min(order.size(), std::max(needed, 4 * sorted_end + FIRST_SORTED_BLOCK));
+    std::partial_sort(order.begin() + static_cast<std::ptrdiff_t>(sorted_end),
+                      order.begin() + static_cast<std::ptrdiff_t>(block_end), order.end());
+    sorted_end = block_end;
+  };
+
+  int best = beta;
+  int chosen = -1;
+  std::unordered_set<std::uint64_t> splits_tried;
+  // The parts' room is given back however the loop ends, an interrupted
+  // search included.
+  const std::size_t arena_mark = arena_top_;
+  struct ArenaRelease {
+    std::size_t& top;
+    std::size_t mark;
+    ~ArenaRelease() { top = mark; }
+  } release{arena_top_, arena_mark};
+  CodeIndex* parts = allocate(n);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    sort_up_to(i + 1);
+    const Weighed& candidate = order[i];
+    if (candidate.lower >= best) {
+      proven_floor = std::min(proven_floor, candidate.lower);
+      break;  // every guess after it is bounded at least as high
+    }
+    if (!splits_tried.insert(partition_hash(candidate.guess, set, n)).second) continue;
+    const int total = guess_cost(set, n, candidate.guess, best, child_parts_limit, history, parts);
+    if (total < best) {
+      best = total;
+      chosen = candidate.guess;
+    } else {
+      proven_floor = std::min(proven_floor, total);
+    }
+  }
+
+  if (chosen >= 0) {
+    memory_[key] = Known{best, true, chosen};
+    if (best_guess != nullptr) *best_guess = chosen;
+    return best;
+  }
+  const int lower = std::max(node_lower, proven_floor);
+  memory_[key] = Known{lower, false, -1};
+  return lower;
+}
+
+int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {
+  if (n <= 2) {
+    std::vector<int> own_history = history;
+    return solve(set, n, UNBOUNDED, max_parts(), own_history, nullptr);
+  }
+  const auto remembered = known(set, n);
+  if (remembered && remembered->exact) return remembered->value;
+  // Every guess costs at least |S| plus what is known of each of its parts;
+  // the set costs at least the least of these.
+  Scratch scratch;
+  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  int least = UNBOUNDED;
+  for (const int g : guesses) {
+    std::array<int, MAX_ANSWER_CLASSES> sizes{};
+    std::array<SetKey, MAX_ANSWER_CLASSES> keys{};
+    const AnswerClass* row = game_.answers_to(g);
+    for (int i = 0; i < n; ++i) {
+      const AnswerClass a = row[set[i]];
+      ++sizes[a];
+      keys[a].first += code_keys_[set[i]].first;
+      keys[a].second += code_keys_[set[i]].second;
+    }
+    int parts = 0;
+    int total = n;
+    for (int a = 0; a < classes_; ++a) {
+      if (sizes[a] == 0) continue;
+      ++parts;
+      int part = part_bound(sizes[a], static_cast<AnswerClass>(a), max_parts());
+      if (!settled(sizes[a], static_cast<AnswerClass>(a))) {
+        const auto found = memory_.find(keys[a]);
+        if (found != memory_.end()) part = std::max(part, found->second.value);
+      }
+      total += part;
+    }
+    if (parts > 1) least = std::min(least, total);
+  }
+  int bound = std::max(least, scanner_.bounds().of(n, max_parts()));
+  if (remembered) bound = std::max(bound, remembered->value);
+  return bound;
+}
+
+namespace {
+
+// Guesses still needed by a set of one or two codes, at worst: a pair is
+// settled by guessing one of its codes.
+int trivial_worst(int n, bool named) {
+  if (n == 0) return 0;
+  if (named) return n == 1 ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
+int SetSearch::worst_case(const CodeIndex* set, int n, std::vector<int>& history) {
+  if (n <= 2) return trivial_worst(n, named());
+  int best = -1;
+  solve(set, n, UNBOUNDED, max_parts(), history, &best);
+  std::vector<CodeIndex> parts(n);
+  std::array<int, MAX_ANSWER_CLASSES + 1> start{};
+  split(best, set, n, parts.data(), start);
+  int deepest = 0;
+  history.push_back(best);
+  for (int a = 0; a < classes_; ++a) {
+    const int size = start[a + 1] - start[a];
+    if (size == 0 || (!named() && a == exact_)) continue;
+    deepest = std::max(deepest, worst_case(parts.data() + start[a], size, history));
+  }
+  history.pop_back();
+  return 1 + deepest;
+}
+
+int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst) {
+  if (n <= 2) {
+    *first_guess = n > 0 ? set[0] : -1;
+    *worst = trivial_worst(n, named());
+    return solve(set, n, UNBOUNDED, max_parts(), history, nullptr);
+  }
+  const auto remembered = known(set, n);
+  if (remembered && remembered->exact) {
+    *first_guess = remembered->best_guess;
+    *worst = worst_case(set, n, history);
+    return remembered->value;
+  }
+  int parts_limit = 0;
+  const int g = ordered_guesses(set, n, history, parts_limit).front();
+  std::vector<CodeIndex> parts(n);
+  std::array<int, MAX_ANSWER_CLASSES + 1> start{};
+  split(g, set, n, parts.data(), start);
+  int total = n;
+  int deepest = 0;
+  history.push_back(g);
+  for (int a = 0; a < classes_; ++a) {
+    const int size = start[a + 1] - start[a];
+    if (size == 0 || (!named() && a == exact_)) continue;
+    int below_guess = -1;
+    int below_worst = 0;
+    total += greedy_cost(parts.data() + start[a], size, history, &below_guess, &below_worst);
+    deepest = std::max(deepest, below_worst);
+  }
+  history.pop_back();
+  *first_guess = g;
+  *worst = 1 + deepest;
+  return total;
+}
+
+std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history,
+                                          int& parts_limit) {
+  Scratch scratch;
+  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const int most_parts = scanner_.scan(set, n, scanner_.bounds().max_parts(), guesses, scratch.splits);
+  parts_limit = std::min(scanner_.bounds().max_parts(), most_parts);
+  std::vector<Weighed> order;
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    const SplitSummary split = scanner_.unpack(scratch.splits[i], n);
+    if (split.parts > 1) order.push_back({split.lower, split.spread, guesses[i]});
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<int> ordered;
+  for (const Weighed& w : order) ordered.push_back(w.guess);
+  return ordered;
+}
+
+int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int parts_limit, std::vector<int>& history,
+                         CodeIndex* parts) {
+  std::array<int, MAX_ANSWER_CLASSES + 1> start{};
+  split(g, set, n, parts, start);
+  // Smallest parts first: they are solved cheaply, and their exact costs,
+  // above their size bounds, leave a tighter budget for the large parts,
+  // whose searches are the expensive ones.
+  std::array<int, MAX_ANSWER_CLASSES> by_size{};
+  int open = 0;
+  for (int a = 0; a < classes_; ++a) {
+    const int size = start[a + 1] - start[a];
+    if (size > 0 && !settled(size, static_cast<AnswerClass>(a))) by_size[open++] = a;
+  }
+  std::sort(by_size.begin(), by_size.begin() + open,
+            [&start](int x, int y) { return start[x + 1] - start[x] < start[y + 1] - start[y]; });
+  // What is already known of the parts, from earlier searches, tightens
+  // the guess's bound before any part is searched.
+  std::array<int, MAX_ANSWER_CLASSES> part_lower{};
+  int total = n;
+  for (int a = 0; a < classes_; ++a) {
+    const int size = start[a + 1] - start[a];
+    if (size == 0) continue;
+    part_lower[a] = part_bound(size, static_cast<AnswerClass>(a), parts_limit);
+    if (!settled(size, static_cast<AnswerClass>(a))) {
+      const auto known = memory_.find(key_of(parts + start[a], size));
+      if (known != memory_.end()) part_lower[a] = std::max(part_lower[a], known->second.value);
+    }
+    total += part_lower[a];
+  }
+  history.push_back(g);
+  struct HistoryRestore {
+    std::vector<int>& history;
+    ~HistoryRestore() { history.pop_back(); }
+  } restore{history};
+  for (int i = 0; i < open && total < beta; ++i) {
+    const int a = by_size[i];
+    const int size = start[a + 1] - start[a];
+    const int bound = part_lower[a];
+    const int cost = solve(parts + start[a], size, beta - (total - bound), parts_limit, history, nullptr);
+    total += cost - bound;
+  }
+  return total;
+}
+
+std::int32_t SetSearch::extract(const CodeIndex* set, int n, std::vector<int>& history, SearchStrategy& out) {
+  if (n == 0 || (named() && n == 1)) return StrategyNode::NO_NODE;
+  return extract_guessing(set, n, deterministic_choice(set, n, history), history, out);
+}
+
+// The search keeps whichever best guess it met first, and what it met first
+// can depend on what an earlier search left in memory, and so on the
+// threads' timing.  The strategy written takes, at every set, the first
+// guess in a fixed order that reaches the set's least cost, so the same
+// search always writes the same strategy.
+int SetSearch::deterministic_choice(const CodeIndex* set, int n, std::vector<int>& history) {
+  if (n <= 2) return set[0];
+  const int least = solve(set, n, UNBOUNDED, scanner_.bounds().max_parts(), history, nullptr);
+  int parts_limit = 0;
+  const std::vector<int> ordered = ordered_guesses(set, n, history, parts_limit);
+  std::vector<CodeIndex> room(n);
+  for (const int g : ordered) {
+    if (guess_cost(set, n, g, least + 1, parts_limit, history, room.data()) == least) return g;
+  }
+  throw std::logic_error("no guess reaches the least cost the search found");
+}
+
+std::int32_t SetSearch::extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history,
+                                        SearchStrategy& out) {
+  const auto index = static_cast<std::int32_t>(out.nodes.size());
+  StrategyNode node;
+  node.guess = g;
+  node.next.fill(StrategyNode::NO_NODE);
+  out.nodes.push_back(node);
+  std::vector<CodeIndex> parts(n);
+  std::array<int, MAX_ANSWER_CLASSES + 1> start{};
+  split(g, set, n, parts.data(), start);
+  history.push_back(g);
+  for (int a = 0; a < classes_; ++a) {
+    const int size = start[a + 1] - start[a];
+    if (size == 0 || (!named() && a == exact_)) continue;
+    const std::int32_t child = extract(parts.data() + start[a], size, history, out);
+    out.nodes[index].next[a] = child;
+  }
+  history.pop_back();
+  return index;
+}
+
+
+}  // namespace abguess

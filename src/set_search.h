@@ -1,0 +1,179 @@
+// The exact cost of a set of candidates, by branch and bound.
+//
+// The cost of a set is the least total, over its secrets, of the guesses
+// still to come; a guess splits the set by answer and costs one guess for
+// every secret in it, so
+//     cost(S) = min over every code g of  |S| + sum over answers of cost(S_answer)
+// with two ways to end:
+//   - Named: a secret is done once it is the only candidate left
+//     (cost of one candidate: 0).  This is what abguess shows.
+//   - Guessed: a secret is done once it has been guessed and answered
+//     exactly (cost of one candidate: 1).  This is how published results count.
+//
+// Every code is a possible guess at every node, not only the candidates.
+// Guesses are tried best-first by a lower bound, each answer's set is
+// searched with the budget that is left, and a guess is dropped as soon as
+// its bound reaches the best so far.  Solved sets are remembered (exact
+// costs and lower bounds alike: a set's cost does not depend on how it was
+// reached, so what is remembered serves every later question), and guesses
+// that a relabelling of symbols and positions maps onto each other (one that
+// keeps every earlier guess) are tried once.
+//
+// One SetSearch belongs to one thread.  The whole-game search runs one per
+// thread; the analysis of a position keeps one for a whole session, so its
+// memory makes each later question cheaper.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "search_game.h"
+#include "split_scan.h"
+
+namespace abguess {
+
+// A budget no cost reaches.
+inline constexpr int UNBOUNDED = std::numeric_limits<int>::max() / 4;
+
+// One decision of a strategy: the guess, and for each answer the decision
+// that follows it, or NO_NODE where the answer leaves nothing to decide
+// (Named: at most one candidate; Guessed: the answer is exact or impossible).
+struct StrategyNode {
+  static constexpr std::int32_t NO_NODE = -1;
+  int guess = 0;
+  std::array<std::int32_t, MAX_ANSWER_CLASSES> next{};
+};
+
+// A strategy as a tree of decisions; nodes[0] is the first guess.
+struct SearchStrategy {
+  std::vector<StrategyNode> nodes;
+};
+
+// Thrown out of a search whose deadline has passed.  What the search had
+// finished by then stays remembered and stays true.
+struct SearchInterrupted : std::runtime_error {
+  SearchInterrupted() : std::runtime_error("the search ran out of time") {}
+};
+
+struct SetKey {
+  std::uint64_t first;
+  std::uint64_t second;
+  bool operator==(const SetKey&) const = default;
+};
+
+struct SetKeyHash {
+  std::size_t operator()(const SetKey& key) const { return static_cast<std::size_t>(key.first); }
+};
+
+// What is known of a set: its cost exactly (with a guess that reaches it),
+// or a lower bound.
+struct Known {
+  int value = 0;
+  bool exact = false;
+  int best_guess = -1;
+};
+
+class SetSearch {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SetSearch(const SearchGame& game, Objective objective);
+  ~SetSearch();
+  SetSearch(const SetSearch&) = delete;
+  SetSearch& operator=(const SetSearch&) = delete;
+
+  const SearchGame& game() const { return game_; }
+  Objective objective() const { return objective_; }
+  // The most parts any guess splits any set into: the parts limit that
+  // holds for every set.
+  int max_parts() const { return scanner_.bounds().max_parts(); }
+
+  // Searches from now on throw SearchInterrupted once `deadline` has passed;
+  // nothing: no deadline.
+  void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+
+  // The cost of `set` when it is below `beta` (then *best_guess, if given,
+  // is a guess reaching it), or else a lower bound that is at least beta.
+  // `history` is the guesses that led to the set: relabellings keeping each
+  // of them keep the set.
+  int solve(const CodeIndex* set, int n, int beta, int parts_limit, std::vector<int>& history, int* best_guess);
+
+  // The cost of guessing g at `set` when it is below `beta`, or else a
+  // lower bound that is at least beta.  `parts` is room for n codes.
+  int guess_cost(const CodeIndex* set, int n, int g, int beta, int parts_limit, std::vector<int>& history,
+                 CodeIndex* parts);
+
+  // What is remembered of a set, if anything.
+  std::optional<Known> known(const CodeIndex* set, int n) const;
+  // A lower bound on the cost of `set` from what is remembered of the
+  // parts each guess makes, without searching: true even when a search of
+  // it was interrupted.
+  int lower_bound(const CodeIndex* set, int n, const std::vector<int>& history);
+
+  // The most guesses any secret of `set` still needs under the strategy the
+  // search found for it (the best guess at each set, as remembered).
+  // Searches what it has not solved yet.
+  int worst_case(const CodeIndex* set, int n, std::vector<int>& history);
+
+  // An honest upper bound, fast: the total of a strategy that takes, at
+  // each set not yet solved, the guess with the best split by the size
+  // bounds.  *first_guess is its guess at `set`, *worst its worst case.
+  int greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst);
+
+  // Writes the decisions below `set` into `out`; returns the index of the
+  // node deciding `set`, or NO_NODE when nothing is left to decide.  The
+  // guess at each set is the first, in a fixed order, that reaches its
+  // least cost, so the same search always writes the same strategy.
+  std::int32_t extract(const CodeIndex* set, int n, std::vector<int>& history, SearchStrategy& out);
+  // The same, with g as the guess at `set`.
+  std::int32_t extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history, SearchStrategy& out);
+
+  // The guesses to weigh at `set` after `history`, best first by their
+  // size bounds, with the parts limit for the sets below.
+  std::vector<int> ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history, int& parts_limit);
+
+  // Splits `set` by the answers to g into `out`, grouped by answer;
+  // part_start[a] .. part_start[a + 1] is answer a's part.
+  void split(int g, const CodeIndex* set, int n, CodeIndex* out,
+             std::array<int, MAX_ANSWER_CLASSES + 1>& part_start) const;
+
+  std::uint64_t positions() const { return positions_; }
+
+ private:
+  struct Scratch;
+
+  bool named() const { return objective_ == Objective::Named; }
+  int part_bound(int size, AnswerClass answer, int parts_limit) const {
+    return scanner_.part_bound(size, answer, parts_limit);
+  }
+  bool settled(int size, AnswerClass answer) const { return scanner_.settled(size, answer); }
+  SetKey key_of(const CodeIndex* set, int n) const;
+  Scratch& scratch_at(std::size_t depth);
+  const std::vector<int>& guesses_to_try(const std::vector<int>& history, Scratch& scratch) const;
+  std::uint64_t partition_hash(int g, const CodeIndex* set, int n) const;
+  int deterministic_choice(const CodeIndex* set, int n, std::vector<int>& history);
+  CodeIndex* allocate(int n);
+  void check_deadline() const;
+
+  const SearchGame& game_;
+  Objective objective_;
+  SplitScanner scanner_;
+  std::vector<SetKey> code_keys_;
+  int classes_;
+  AnswerClass exact_;
+  std::unordered_map<SetKey, Known, SetKeyHash> memory_;
+  std::vector<CodeIndex> arena_;
+  std::size_t arena_top_ = 0;
+  std::vector<std::unique_ptr<Scratch>> scratch_;
+  std::uint64_t positions_ = 0;
+  std::optional<Clock::time_point> deadline_;
+};
+
+}  // namespace abguess
