@@ -15,6 +15,12 @@ class PlainSearch {
 
   // cost(S) = min over every code g that splits S of |S| + sum of cost(part),
   // with the exact answer's part free under Guessed.
+  std::int64_t guess_cost(int g, const std::vector<int>& set) {
+    std::int64_t total = static_cast<std::int64_t>(set.size());
+    for (const auto& part : split(g, set)) total += cost(part);
+    return total;
+  }
+
   std::int64_t cost(const std::vector<int>& set) {
     if (set.empty()) return 0;
     if (set.size() == 1) return objective_ == Objective::Named ? 0 : 1;
@@ -25,9 +31,7 @@ class PlainSearch {
       // A guess every candidate answers alike teaches nothing (and would
       // lead straight back to this set).
       if (answers_alike(g, set)) continue;
-      const std::vector<std::vector<int>> parts = split(g, set);
-      std::int64_t total = static_cast<std::int64_t>(set.size());
-      for (const auto& part : parts) total += cost(part);
+      const std::int64_t total = guess_cost(g, set);
       if (best < 0 || total < best) best = total;
     }
     costs_[set] = best;
@@ -79,6 +83,20 @@ std::int64_t plain_least_total(const SearchGame& game, Objective objective) {
   std::int64_t total = static_cast<std::int64_t>(all.size());
   for (const auto& part : search.split(0, all)) total += search.cost(part);
   return total;
+}
+
+std::int64_t plain_set_cost(const SearchGame& game, Objective objective, const std::vector<int>& set) {
+  PlainSearch search(game, objective);
+  std::vector<int> sorted = set;
+  std::sort(sorted.begin(), sorted.end());
+  return search.cost(sorted);
+}
+
+std::int64_t plain_guess_cost(const SearchGame& game, Objective objective, const std::vector<int>& set, int g) {
+  PlainSearch search(game, objective);
+  std::vector<int> sorted = set;
+  std::sort(sorted.begin(), sorted.end());
+  return search.guess_cost(g, sorted);
 }
 
 }  // namespace abguess::testing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "search.h"
 #include "search_game.h"
@@ -13,5 +14,10 @@ namespace abguess::testing {
 
 // Least total over every secret, starting with the first code as the guess.
 std::int64_t plain_least_total(const SearchGame& game, Objective objective);
+
+// cost(S) of any set of codes, and the cost of guessing g at it, by the
+// same plain definition.
+std::int64_t plain_set_cost(const SearchGame& game, Objective objective, const std::vector<int>& set);
+std::int64_t plain_guess_cost(const SearchGame& game, Objective objective, const std::vector<int>& set, int g);
 
 }  // namespace abguess::testing

@@ -1,0 +1,227 @@
+// The guesser's side in memory: reading rows, finding the rows that cannot
+// all hold, and abguess-hint's dialogue.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "dialogue_text.h"
+#include "hint_dialogue.h"
+#include "report_format.h"
+#include "row_reader.h"
+#include "rows.h"
+
+namespace abguess {
+namespace {
+
+struct RowCase {
+  std::string text;
+  RowProblem problem;
+  Row row;
+};
+
+class RowReader : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowReader, ReadsTheFormsAbguessReadsAnswersIn) {
+  const RowRead read = parse_row(GetParam().text);
+  EXPECT_EQ(read.problem, GetParam().problem);
+  if (GetParam().problem == RowProblem::None) {
+    EXPECT_EQ(read.row, GetParam().row);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowReader,
+    ::testing::Values(RowCase{"0123 1 2", RowProblem::None, {123, 12}},
+                      RowCase{"0123 1A2B", RowProblem::None, {123, 12}},
+                      RowCase{"  0123   1a 2b  ", RowProblem::None, {123, 12}},
+                      RowCase{"0123:1A2B", RowProblem::None, {123, 12}},
+                      RowCase{"9876 4A0B", RowProblem::None, {9876, 40}},
+                      RowCase{"4567 0 12", RowProblem::None, {4567, 12}},
+                      RowCase{"0123", RowProblem::NotARow, {}},
+                      RowCase{"0123 1", RowProblem::NotARow, {}},
+                      RowCase{"0123 1A2B 3", RowProblem::NotARow, {}},
+                      RowCase{"hello", RowProblem::NotARow, {}},
+                      RowCase{"", RowProblem::NotARow, {}},
+                      RowCase{"0123x 1 2", RowProblem::NotARow, {}},
+                      RowCase{"0113 1 2", RowProblem::NotAGuess, {}},
+                      RowCase{"012 1 2", RowProblem::NotAGuess, {}},
+                      RowCase{"01234 1 2", RowProblem::NotAGuess, {}},
+                      RowCase{"0123 3A1B", RowProblem::Impossible, {}},
+                      RowCase{"0123 5 7", RowProblem::Impossible, {}},
+                      RowCase{"0123 -1 0", RowProblem::Impossible, {}},
+                      RowCase{"0123 429496730 0", RowProblem::Impossible, {}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ConflictingRows, NamesTheFewestEarlierRowsOnATable) {
+  struct Case {
+    std::vector<Row> earlier;
+    Row last;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      // 1234 would answer 0123 with 0A3B.
+      {{{123, 0}}, {1234, 40}, {0}},
+      // Rows 1 and 3 together rule the last row out; neither does alone,
+      // and row 2 is innocent.
+      {{{6859, 20}, {8231, 1}, {3082, 11}}, {4930, 20}, {0, 2}},
+      {{{123, 0}, {4567, 2}}, {8945, 40}, {}},
+      // The same guess answered two ways.
+      {{{1234, 12}, {5678, 1}}, {1234, 11}, {0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(conflicting_rows(c.earlier, c.last), c.expected);
+}
+
+// On random rows from several secrets: the rows named cannot all hold with
+// the last one, and no fewer rows of the earlier ones fail with it.
+TEST(ConflictingRows, NamedRowsConflictAndNoFewerDo) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
+  int conflicts = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<Row> earlier;
+    const int count = 1 + trial % 6;
+    for (int k = 0; k < count; ++k) {
+      const Code secret = code_at(pick(random));
+      const Code g = code_at(pick(random));
+      earlier.push_back({g, guess(secret, g)});
+    }
+    const Code g = code_at(pick(random));
+    const Row last{g, guess(code_at(pick(random)), g)};
+    const std::vector<int> named = conflicting_rows(earlier, last);
+    std::vector<Row> all = earlier;
+    all.push_back(last);
+    if (named.empty()) {
+      EXPECT_TRUE(codes_fitting(all).any());
+      continue;
+    }
+    ++conflicts;
+    std::vector<Row> chosen;
+    for (const int i : named) chosen.push_back(earlier[i]);
+    chosen.push_back(last);
+    EXPECT_TRUE(codes_fitting(chosen).none());
+    // Every choice of fewer earlier rows leaves some code.
+    for (unsigned mask = 0; mask < (1u << count); ++mask) {
+      if (std::popcount(mask) >= static_cast<int>(named.size())) continue;
+      std::vector<Row> fewer;
+      for (int i = 0; i < count; ++i) {
+        if ((mask >> i & 1u) != 0) fewer.push_back(earlier[i]);
+      }
+      fewer.push_back(last);
+      ASSERT_TRUE(codes_fitting(fewer).any()) << "trial " << trial;
+    }
+  }
+  EXPECT_GT(conflicts, 50);
+}
+
+// The dialogue played in memory with a generous budget: everything exact.
+std::string run_hint(const std::string& typed, Objective objective = Objective::Guessed, int list = 10) {
+  static Analysis guessed(Objective::Guessed);
+  static Analysis named(Objective::Named);
+  std::istringstream in(typed);
+  std::ostringstream out;
+  HintDialogue dialogue(in, out, objective == Objective::Named ? named : guessed,
+                        HintOptions{list, std::chrono::seconds(60)});
+  dialogue.run();
+  return out.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(HintDialogue, ShowsTheGradeTheCodesLeftAndTheBestNextGuess) {
+  const std::string out = run_hint("0123 0A1B\n4567 0A1B\n");
+  EXPECT_TRUE(out.starts_with(std::string(HINT_GREETING) + "\nRow 1: ")) << out;
+  EXPECT_TRUE(contains(out, "Row 1, 0123: 5.21 guesses left on average, as with the best guess: none lost (proven).\n"))
+      << out;
+  EXPECT_TRUE(contains(out, "1440 codes left.\n")) << out;
+  EXPECT_TRUE(contains(out, "Row 2, 4567: 4.60 guesses left on average with it, 4.51 with the best guess")) << out;
+  EXPECT_TRUE(contains(out, "216 codes left.\nBest next guess: ")) << out;
+  EXPECT_TRUE(out.ends_with("Row 3: ")) << out;
+}
+
+TEST(HintDialogue, ListsTheCodesLeftUpToTheLimit) {
+  const std::string out = run_hint("0123 0A4B\n", Objective::Guessed, 9);
+  EXPECT_TRUE(contains(out, "9 codes left: 1032 1230 1302 2031 2301 2310 3012 3201 3210.\n")) << out;
+  EXPECT_TRUE(contains(run_hint("0123 0A4B\n", Objective::Guessed, 8), "9 codes left.\n"));
+}
+
+TEST(HintDialogue, EndsAtFoundAndNamesTheCodeUnderNamed) {
+  EXPECT_TRUE(contains(run_hint("0123 4A0B\n"), "1 code left: 0123.\nFound 0123.\n"));
+  // 0A4B then 0132 2A2B leaves 1032 alone, which named counting names.
+  const std::string out = run_hint("0123 0A4B\n0132 2A2B\n", Objective::Named);
+  EXPECT_TRUE(contains(out, "1 code left: 1032.\nThe code is 1032.\n")) << out;
+}
+
+TEST(HintDialogue, RefusesRowsWithAReasonAndChangesNothing) {
+  struct Case {
+    std::string typed;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"hello\n", "Please type a guess and its answer, such as 0123 1A2B, or help."},
+      {"0113 1A2B\n", std::string(NOT_A_GUESS)},
+      {"0123 3A1B\n", std::string(IMPOSSIBLE_ANSWER)},
+      {"0123 1A2B extra\n", "Please type a guess and its answer, such as 0123 1A2B, or help."},
+      {"undo\n", std::string(NO_ROW_TO_TAKE_BACK)},
+      {"drop\n", std::string(DROP_USAGE)},
+      {"drop x\n", std::string(DROP_USAGE)},
+      {"drop 1\n", std::string(NO_ROWS_YET)},
+  };
+  for (const Case& c : cases) {
+    const std::string out = run_hint(c.typed + "rows\n");
+    EXPECT_EQ(lines_of(out).at(1), "Row 1: " + c.reason) << c.typed;
+    EXPECT_TRUE(out.ends_with("Row 1: " + std::string(NO_ROWS_YET) + "\nRow 1: ")) << c.typed;
+  }
+}
+
+TEST(HintDialogue, NamesTheRowsAConflictingRowContradicts) {
+  const std::string out = run_hint("6859 2A0B\n8231 0A1B\n3082 1A1B\n4930 2A0B\nrows\n");
+  EXPECT_TRUE(contains(out, "Row 4: " + conflict_text({1, 3}) + "\n")) << out;
+  EXPECT_TRUE(out.ends_with("1: 6859 2A0B\n2: 8231 0A1B\n3: 3082 1A1B\nRow 4: ")) << out;
+}
+
+TEST(HintDialogue, TakesRowsBackWithUndoDropAndNew) {
+  const std::string out = run_hint("0123 0A1B\n4567 0A1B\n8901 1A1B\ndrop 2\nrows\nundo\nrows\nnew\nrows\n");
+  EXPECT_TRUE(contains(out, "Dropped row 2: 4567 0A1B.\n")) << out;
+  EXPECT_TRUE(contains(out, "1: 0123 0A1B\n2: 8901 1A1B\n")) << out;
+  EXPECT_TRUE(contains(out, "Took back row 2: 8901 1A1B.\n1440 codes left.\n")) << out;
+  EXPECT_TRUE(contains(out, "Starting over.\n5040 codes left.\nBest next guess: 0123 (5.21 guesses left on average, 7 at "
+                            "worst; proven best).\n"))
+      << out;
+  EXPECT_TRUE(out.ends_with(std::string(NO_ROWS_YET) + "\nRow 1: ")) << out;
+}
+
+TEST(HintDialogue, QuitsAtQuitAndReadsCommandsInAnyCase) {
+  const std::string out = run_hint("  QUIT \n0123 0A1B\n");
+  EXPECT_EQ(out, std::string(HINT_GREETING) + "\nRow 1: ");
+  EXPECT_TRUE(contains(run_hint("Help\n"), "  drop K   take back row K\n"));
+}
+
+// The JSON report holds what the text shows, field by field.
+TEST(ReportJson, HoldsEveryFieldOfTheReport) {
+  Analysis analysis(Objective::Guessed);
+  const std::vector<Row> rows = {{123, 1}, {4567, 1}};
+  const std::string json = report_json(analysis.report(rows, std::chrono::seconds(60)));
+  EXPECT_TRUE(contains(json, "\"objective\":\"guessed\"")) << json;
+  EXPECT_TRUE(contains(json, "\"codes_left\":216")) << json;
+  EXPECT_TRUE(contains(json, "\"conflict\":null")) << json;
+  EXPECT_TRUE(contains(json, "\"answer\":\"0A1B\",\"best_guess\":\"0123\",\"codes_after\":1440,\"codes_before\":5040,"
+                             "\"guess\":\"0123\",\"lost\":0.0,\"proven\":true,\"total_best\":26274,\"total_yours\":26274"))
+      << json;
+  const std::string conflict = report_json(analysis.report(std::vector<Row>{{123, 0}, {4567, 2}, {4567, 4}}, {}));
+  EXPECT_TRUE(contains(conflict, "\"conflict\":[2,3]")) << conflict;
+  EXPECT_TRUE(contains(conflict, "\"best\":null")) << conflict;
+}
+
+}  // namespace
+}  // namespace abguess
