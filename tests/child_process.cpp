@@ -171,4 +171,18 @@ void ChildProcess::kill() {
   reaped_ = true;
 }
 
+Finished run(const std::string& binary, const std::vector<std::string>& arguments, const std::string& typed,
+             const Redirects& redirects) {
+  ChildProcess child(binary, arguments, redirects);
+  if (redirects.input_file.empty()) {
+    child.type(typed);
+    child.close_input();
+  }
+  Finished finished;
+  finished.status = child.wait_for_exit();
+  if (redirects.output_file.empty()) finished.out = child.read_available(std::chrono::milliseconds(100));
+  finished.err = child.read_all_errors();
+  return finished;
+}
+
 }  // namespace abguess::testing

@@ -63,4 +63,15 @@ class ChildProcess {
   bool reaped_ = false;
 };
 
+struct Finished {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with `arguments`, types `typed`, closes its input and
+// waits for it to exit.
+Finished run(const std::string& binary, const std::vector<std::string>& arguments, const std::string& typed = "",
+             const Redirects& redirects = {});
+
 }  // namespace abguess::testing

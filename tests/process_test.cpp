@@ -131,27 +131,8 @@ const std::string CLEAN_5678 = "0 0\n0 3\n4 0\n";
 const std::string CLEAN_5678_OUT =
     testing::guess_block(123) + testing::guess_block(4567) + testing::guess_block(5678) + testing::result_line(5678, 3);
 
-struct Finished {
-  std::optional<int> status;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with `arguments`, types `typed`, closes its input and
-// waits for it to exit.
-Finished run(const std::string& binary, const std::vector<std::string>& arguments, const std::string& typed = "",
-             const testing::Redirects& redirects = {}) {
-  ChildProcess child(binary, arguments, redirects);
-  if (redirects.input_file.empty()) {
-    child.type(typed);
-    child.close_input();
-  }
-  Finished finished;
-  finished.status = child.wait_for_exit();
-  if (redirects.output_file.empty()) finished.out = child.read_available(std::chrono::milliseconds(100));
-  finished.err = child.read_all_errors();
-  return finished;
-}
+using testing::Finished;
+using testing::run;
 
 TEST(Options, ExitEndsTheProcessWithStatusZeroRightAfterTheResult) {
   const Finished finished = run(ABGUESS_BINARY, {"--exit", "--first", "0123"}, CLEAN_5678);
