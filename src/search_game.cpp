@@ -47,15 +47,19 @@ SearchGame::SearchGame(int positions, int symbols) : positions_(positions), symb
     class_of[answers_[c].first][answers_[c].second] = static_cast<AnswerClass>(c);
   }
   const std::size_t n = codes_.size();
+  // Digits shared anywhere are the common bits of the two codes' symbol
+  // sets: the table of every pair (25 million in the real game) is built at
+  // every start, so it is worth keeping cheap.
+  std::vector<std::uint32_t> symbol_set(n, 0);
+  for (std::size_t c = 0; c < n; ++c) {
+    for (int p = 0; p < positions; ++p) symbol_set[c] |= 1u << codes_[c][p];
+  }
   table_.resize(n * n);
   for (std::size_t g = 0; g < n; ++g) {
     for (std::size_t s = 0; s < n; ++s) {
       int a = 0;
-      int shared = 0;
-      for (int p = 0; p < positions; ++p) {
-        a += codes_[g][p] == codes_[s][p] ? 1 : 0;
-        for (int q = 0; q < positions; ++q) shared += codes_[g][p] == codes_[s][q] ? 1 : 0;
-      }
+      for (int p = 0; p < positions; ++p) a += codes_[g][p] == codes_[s][p] ? 1 : 0;
+      const int shared = __builtin_popcount(symbol_set[g] & symbol_set[s]);
       table_[g * n + s] = class_of[a][shared - a];
     }
   }

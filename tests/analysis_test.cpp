@@ -229,7 +229,9 @@ TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
 // Out of time, a figure is a range that holds the exact value, never a
 // wrong exact value.
 TEST(AnalysisOutOfTime, GivesABestGuessFoundWithHonestBounds) {
-  const std::vector<Row> rows = {{1234, 1}, {5678, 1}, {9012, 10}};
+  // 62 codes after three rows: searched, not looked up.
+  const std::vector<Row> rows = {{456, 0}, {5678, 1}, {9012, 2}};
+  ASSERT_EQ(codes_fitting(rows).count(), 62u);
   Analysis patient(Objective::Guessed);
   const NextGuess exact = patient.best_guess(rows, far_away());
   ASSERT_TRUE(exact.figure.proven());
@@ -237,6 +239,8 @@ TEST(AnalysisOutOfTime, GivesABestGuessFoundWithHonestBounds) {
   const NextGuess bounded = hurried.best_guess(rows, Clock::now());
   EXPECT_LE(bounded.figure.lower, exact.figure.total);
   EXPECT_GE(bounded.figure.total, exact.figure.total);
+  // No time at all: the bound proven is only what the set's size allows.
+  EXPECT_FALSE(bounded.figure.proven());
   // The guess it offers reaches the total it claims, or better.
   EXPECT_LE(patient.guess_total(rows, bounded.guess, far_away()).total, bounded.figure.total);
 }

@@ -1,0 +1,85 @@
+// How long abguess-hint takes to answer a row: the grade of the row's guess
+// and the best next guess, exactly, from a fresh analysis (nothing
+// remembered from earlier questions, as in a one-shot run).
+//
+// The positions come from simulated games with a fixed seed, of two kinds
+// of player: one who always guesses a code still possible, and one who
+// guesses any code at all.  Each benchmark times every position with the
+// given number of rows once and reports the median and the slowest.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "analysis.h"
+#include "rows.h"
+
+namespace {
+
+using abguess::Row;
+using Clock = std::chrono::steady_clock;
+
+constexpr int GAMES_PER_PLAYER = 20;
+constexpr int MOST_ROWS = 8;
+
+enum class Player { GuessesCodesLeft, GuessesAnyCode };
+
+std::vector<std::vector<Row>> simulated_games(Player player) {
+  std::mt19937 random(player == Player::GuessesCodesLeft ? 2026 : 1212);
+  std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
+  std::vector<std::vector<Row>> games;
+  for (int game = 0; game < GAMES_PER_PLAYER; ++game) {
+    const abguess::Code secret = abguess::code_at(pick(random));
+    std::vector<Row> rows;
+    while (rows.size() < MOST_ROWS && (rows.empty() || rows.back().answer != abguess::EXACT)) {
+      abguess::Code g = abguess::code_at(pick(random));
+      if (player == Player::GuessesCodesLeft) {
+        const std::vector<abguess::Code> left = abguess::codes_in(abguess::codes_fitting(rows));
+        g = left[std::uniform_int_distribution<std::size_t>(0, left.size() - 1)(random)];
+      }
+      rows.push_back({g, abguess::guess(secret, g)});
+    }
+    games.push_back(rows);
+  }
+  return games;
+}
+
+// Every position of the simulated games after `rows` rows (3: three or more).
+void BM_AnswerARow(benchmark::State& state) {
+  const int rows_wanted = static_cast<int>(state.range(0));
+  const auto player = state.range(1) == 0 ? Player::GuessesCodesLeft : Player::GuessesAnyCode;
+  std::vector<std::vector<Row>> positions;
+  for (const std::vector<Row>& game : simulated_games(player)) {
+    for (std::size_t k = 1; k <= game.size(); ++k) {
+      const bool wanted = rows_wanted < 3 ? static_cast<int>(k) == rows_wanted : static_cast<int>(k) >= 3;
+      if (wanted) positions.emplace_back(game.begin(), game.begin() + static_cast<long>(k));
+    }
+  }
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    seconds.clear();
+    for (const std::vector<Row>& rows : positions) {
+      abguess::Analysis analysis(abguess::Objective::Guessed);
+      const auto start = Clock::now();
+      const auto no_limit = start + std::chrono::hours(1);
+      const std::span<const Row> all(rows);
+      benchmark::DoNotOptimize(analysis.grade(all.first(all.size() - 1), all.back(), no_limit));
+      benchmark::DoNotOptimize(analysis.position(all, std::chrono::hours(1)));
+      seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["median_ms"] = seconds.empty() ? 0 : 1000 * seconds[seconds.size() / 2];
+  state.counters["slowest_ms"] = seconds.empty() ? 0 : 1000 * seconds.back();
+  state.SetLabel(player == Player::GuessesCodesLeft ? "guesses codes left" : "guesses any code");
+}
+BENCHMARK(BM_AnswerARow)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"rows", "player"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
