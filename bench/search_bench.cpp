@@ -16,10 +16,7 @@ namespace {
 
 using abguess::CodeIndex;
 
-const abguess::SearchGame& four_of_ten() {
-  static const abguess::SearchGame game(4, 10);
-  return game;
-}
+using abguess::four_of_ten;
 
 std::vector<CodeIndex> random_set(int n) {
   std::vector<CodeIndex> set(four_of_ten().size());

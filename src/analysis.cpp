@@ -10,12 +10,7 @@ namespace abguess {
 
 namespace {
 
-const SearchGame& real_game() {
-  static const SearchGame game(CODE_DIGITS, 10);
-  return game;
-}
-
-AnswerClass class_of(Score answer) { return real_game().answer_class(answer / 10, answer % 10); }
+AnswerClass class_of(Score answer) { return four_of_ten().answer_class(answer / 10, answer % 10); }
 
 std::vector<CodeIndex> indices_in(const CodeSet& set) {
   std::vector<CodeIndex> codes;
@@ -30,7 +25,7 @@ std::vector<CodeIndex> indices_in(const CodeSet& set) {
 class Analysis::Engine {
  public:
   explicit Engine(Objective objective)
-      : objective_(objective), search_(real_game(), objective), early_(compiled_early_positions(objective)) {}
+      : objective_(objective), search_(four_of_ten(), objective), early_(compiled_early_positions(objective)) {}
 
   Objective objective() const { return objective_; }
 
@@ -54,7 +49,7 @@ class Analysis::Engine {
 };
 
 std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
-  const SearchGame& game = real_game();
+  const SearchGame& game = four_of_ten();
   constexpr int FIRST = 0;  // 0123: every first guess is as good as any other
   std::vector<int> sizes(game.answer_classes(), 0);
   for (int c = 0; c < game.size(); ++c) ++sizes[game.answer(FIRST, c)];
@@ -79,7 +74,7 @@ std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
 }
 
 std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::span<const Row> rows) const {
-  const SearchGame& game = real_game();
+  const SearchGame& game = four_of_ten();
   const auto found = [&game](const EarlyValue& entry, const Relabelling& to_table) {
     const int best = to_table.inverse().apply(game, entry.best_guess);
     return NextGuess{code_at(best), {entry.total, entry.total}, entry.worst};

@@ -274,9 +274,8 @@ extern const char EARLY_POSITIONS_GUESSED_TEXT[];
 extern const char EARLY_POSITIONS_NAMED_TEXT[];
 
 const EarlyPositions& compiled_early_positions(Objective objective) {
-  static const SearchGame game(4, 10);
-  static const EarlyPositions guessed = EarlyPositions::parse(game, EARLY_POSITIONS_GUESSED_TEXT);
-  static const EarlyPositions named = EarlyPositions::parse(game, EARLY_POSITIONS_NAMED_TEXT);
+  static const EarlyPositions guessed = EarlyPositions::parse(four_of_ten(), EARLY_POSITIONS_GUESSED_TEXT);
+  static const EarlyPositions named = EarlyPositions::parse(four_of_ten(), EARLY_POSITIONS_NAMED_TEXT);
   return objective == Objective::Named ? named : guessed;
 }
 

@@ -65,6 +65,11 @@ SearchGame::SearchGame(int positions, int symbols) : positions_(positions), symb
   }
 }
 
+const SearchGame& four_of_ten() {
+  static const SearchGame game(4, 10);
+  return game;
+}
+
 AnswerClass SearchGame::answer_class(int a, int b) const {
   const auto found = std::find(answers_.begin(), answers_.end(), std::make_pair(a, b));
   if (found == answers_.end()) throw std::invalid_argument("no such answer");

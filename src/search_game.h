@@ -63,6 +63,10 @@ class SearchGame {
   std::vector<int> index_by_value_;
 };
 
+// The real game, four of ten digits, built once: its table of answers is
+// what every analysis of a position reads.
+const SearchGame& four_of_ten();
+
 // The relabellings of symbols and positions that leave every guess of a
 // history unchanged.  Each maps the candidates left by that history onto
 // themselves and keeps every answer, so of guesses that one maps to another

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "adversary.h"
 #include "early_positions.h"
 #include "search.h"
 #include "search_game.h"
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
                  "instead of a strategy, work out the exact value of every position after one or two rows "
                  "and write the table to FILE (- for standard output)")
       ->type_name("FILE");
+  bool par = false;
+  app.add_flag("--par", par,
+               "instead of a strategy, find the par of the game against the adversary that keeps the most codes "
+               "(abguess-play --evil): the fewest guesses that surely finish, from the start and after the first "
+               "guess");
   app.add_option("--first-answers", early_sample,
                  "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
       ->type_name("ANSWER");
@@ -93,6 +99,22 @@ int main(int argc, char** argv) {
 
   const abguess::SearchGame game(positions, symbols);
   const auto start = Clock::now();
+  if (par) {
+    if (positions != 4 || symbols != 10) {
+      std::cerr << "abguess-solve: --par is for the game of 4 of 10 digits; try --help\n";
+      return USAGE_ERROR;
+    }
+    abguess::ParSearch search(false);
+    const std::vector<abguess::Row> first = {{123, abguess::evil_answer(abguess::CodeSet().set(), 123)}};
+    const abguess::ParValue after_first = search.par(first);
+    const abguess::ParValue whole = search.par({});
+    std::printf("par of the whole game: %d (first guess %s)\n", whole.par, abguess::code_text(whole.guess).data());
+    std::printf("par after 0123 answered 0A1B: %d (with %s)\n", after_first.par,
+                abguess::code_text(after_first.guess).data());
+    std::printf("time: %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    std::fflush(stdout);
+    return std::ferror(stdout) != 0 ? OUTPUT_ERROR : 0;
+  }
   if (!early_out.empty()) {
     if (positions != 4 || symbols != 10) {
       std::cerr << "abguess-solve: --early-positions is for the game of 4 of 10 digits; try --help\n";

@@ -1,0 +1,121 @@
+// abguess-play: the program holds the secret, you guess it.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "adversary.h"
+#include "analysis.h"
+#include "code.h"
+#include "console.h"
+#include "play_dialogue.h"
+#include "rows.h"
+
+namespace {
+
+constexpr int EXIT_FINISHED = 0;
+constexpr int EXIT_UNFINISHED = 1;  // also: reading or writing failed
+constexpr int EXIT_USAGE = 2;
+
+// The par is stated here as the adversary's search found it
+// (abguess-solve --par); the tests search it again.
+const std::string DESCRIPTION =
+    "Guess the program's secret of four different digits (0123 counts): each guess is answered with A, the "
+    "digits right and in the right place, and B, those right but elsewhere. Ask for an exact hint at any "
+    "time; after each game a review shows what each of your guesses cost against the best one. With --evil "
+    "the program fixes no secret: each answer keeps as many codes possible as it can (never a false one), "
+    "and the par of the whole game, the fewest guesses that surely finish against it, is " +
+    std::to_string(abguess::WHOLE_GAME_PAR) + ".";
+
+constexpr const char* EXIT_STATUSES =
+    "Exit status: 0 a game was finished (found or given up), or --help or --version; 1 input ended before "
+    "any game was finished, or reading or writing failed; 2 usage error.";
+
+struct Options {
+  std::optional<abguess::Code> secret;
+  std::optional<std::uint32_t> seed;
+  std::string objective = "guessed";
+  bool evil = false;
+  bool no_review = false;
+};
+
+int finish_writing(int status) {
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "abguess-play: cannot write to standard output\n";
+    return EXIT_UNFINISHED;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{DESCRIPTION, "abguess-play"};
+  app.footer(EXIT_STATUSES);
+  app.set_version_flag("--version", std::string("abguess-play ") + ABGUESS_VERSION);
+  app.add_option_function<std::string>(
+         "--secret",
+         [&options](const std::string& text) {
+           options.secret = abguess::parse_code(text);
+           if (!options.secret) {
+             throw CLI::ValidationError("--secret", "'" + text + "' is not four different digits such as 0123");
+           }
+         },
+         "the secret of the first game, four different digits such as 0123 (default: drawn at random)")
+      ->type_name("CODE");
+  app.add_option_function<std::uint32_t>("--seed", [&options](const std::uint32_t& seed) { options.seed = seed; },
+                                         "seed for drawing secrets (default: the clock); the same seed draws the "
+                                         "same secrets")
+      ->type_name("N");
+  app.add_flag("--evil", options.evil,
+               "fix no secret: answer each guess so as to keep the most codes possible, truthfully");
+  app.add_option("--objective", options.objective,
+                 "what the hints and the review count: guessed, every guess until 4A 0B (default); named, until "
+                 "one code is left")
+      ->check(CLI::IsMember({"guessed", "named"}))
+      ->type_name("guessed|named");
+  app.add_flag("--no-review", options.no_review, "no review after a game");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& request) {
+    return finish_writing(app.exit(request));
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "abguess-play: " << error.what() << "; try --help\n";
+    return EXIT_USAGE;
+  }
+
+  std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+  std::optional<abguess::Code> first_secret = options.secret;
+  const auto draw_secret = [&generator, &first_secret]() {
+    if (first_secret) {
+      const abguess::Code secret = *first_secret;
+      first_secret.reset();
+      return secret;
+    }
+    return abguess::code_at(std::uniform_int_distribution<int>(0, abguess::CODE_COUNT - 1)(generator));
+  };
+
+  const auto objective = options.objective == "named" ? abguess::Objective::Named : abguess::Objective::Guessed;
+  abguess::Analysis analysis(objective);
+  abguess::ParSearch pars;
+  abguess::DescriptorInput input_buffer(0);
+  abguess::DescriptorOutput output_buffer(1);
+  std::istream input(&input_buffer);
+  std::ostream output(&output_buffer);
+  output.exceptions(std::ios::badbit);
+  try {
+    abguess::PlayDialogue dialogue(input, output, analysis, pars, draw_secret,
+                                   abguess::PlayOptions{options.evil, !options.no_review});
+    return dialogue.run() ? EXIT_FINISHED : EXIT_UNFINISHED;
+  } catch (const std::system_error& failure) {
+    std::cerr << "abguess-play: " << failure.what() << '\n';
+    return EXIT_UNFINISHED;
+  }
+}

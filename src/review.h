@@ -1,0 +1,46 @@
+// The review after a game of abguess-play: every guess against the best
+// one, in guesses lost.
+//
+// Against a fixed secret the figures are expected guesses left (the
+// analysis of each position); against the adversary, every guess having one
+// outcome, they are pars: the guesses that surely finish with the player's
+// guess against the par of the position.
+#pragma once
+
+#include <chrono>
+#include <span>
+#include <vector>
+
+#include "adversary.h"
+#include "analysis.h"
+
+namespace abguess {
+
+struct ReviewLine {
+  // Against a secret: totals over the codes before the row.  Against the
+  // adversary: pars, exact.
+  RowGrade grade;
+  bool hinted = false;  // a hint was asked for before this guess
+  // Guesses lost by this guess; a range when a figure is not proven.
+  double lost_least = 0;
+  double lost_most = 0;
+};
+
+struct Review {
+  bool adversary = false;
+  std::vector<ReviewLine> lines;
+  double lost_least = 0;  // guesses lost in all
+  double lost_most = 0;
+  bool proven() const { return lost_least == lost_most; }
+  // What best play needs from the player's first guess on: the mean over
+  // every secret (against a secret), or the par (against the adversary).
+  Figure best_from_first;
+  int codes = 1;  // what best_from_first is a total over
+};
+
+// `hinted[k]`: a hint was asked for before row k.
+Review review_game(std::span<const Row> rows, const std::vector<bool>& hinted, Analysis& analysis,
+                   std::chrono::steady_clock::duration budget);
+Review review_adversary_game(std::span<const Row> rows, const std::vector<bool>& hinted, ParSearch& pars);
+
+}  // namespace abguess

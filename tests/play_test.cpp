@@ -1,0 +1,268 @@
+// abguess-play in memory: the host's answers, the adversary and its par,
+// the review's figures against the engine, and whole games typed into the
+// dialogue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adversary.h"
+#include "analysis.h"
+#include "dialogue_text.h"
+#include "host.h"
+#include "play_dialogue.h"
+#include "review.h"
+#include "rows.h"
+#include "search_game.h"
+
+namespace abguess {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<Row> random_rows(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
+  const Code secret = code_at(pick(random));
+  std::vector<Row> rows;
+  for (int k = 0; k < count; ++k) {
+    const Code g = code_at(pick(random));
+    rows.push_back({g, guess(secret, g)});
+  }
+  return rows;
+}
+
+TEST(Adversary, KeepsTheMostCodesAndTiesToTheSmallerAnswer) {
+  struct Case {
+    std::vector<Row> rows;
+    Code guess;
+    Score expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, 123, 1},           // 0A1B keeps 1440 of 5040
+      {{{123, 1}}, 123, 1},   // the same guess again keeps them all
+      // Of the nine codes 0A4B leaves, 1032 answers 0A4B to four and 2A2B
+      // to four: the smaller answer wins the tie.
+      {{{123, 4}}, 1032, 4},
+      // Of 1230 1302 2031 3012, 1302 answers 1A3B to two, 0A4B to one and
+      // 4A0B to itself.
+      {{{123, 4}, {1032, 22}}, 1302, 13},
+  };
+  for (const Case& c : cases) EXPECT_EQ(evil_answer(codes_fitting(c.rows), c.guess), c.expected) << c.guess;
+}
+
+TEST(Adversary, NeverLeavesNothingAndKeepsAsManyAsAnyAnswer) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::vector<Row> rows = random_rows(random, trial % 4);
+    const CodeSet set = codes_fitting(rows);
+    const Code g = code_at(pick(random));
+    const Score answer = evil_answer(set, g);
+    std::map<Score, std::size_t> kept;
+    for (const Score s : POSSIBLE_SCORES) kept[s] = (set & codes_fitting(Row{g, s})).count();
+    ASSERT_GT(kept[answer], 0u);
+    for (const auto& [s, n] : kept) {
+      ASSERT_LE(n, kept[answer]);
+      if (n == kept[answer]) {
+        ASSERT_GE(s, answer) << "a tie must go to the smaller answer";
+      }
+    }
+  }
+}
+
+// The par by its plain definition: 1 for one code, else 1 + the least par
+// of what the adversary keeps (the most codes, ties to the smaller answer),
+// over every guess that teaches something.  No bound, order or symmetry.
+int plain_par(const std::vector<int>& set, std::map<std::vector<int>, int>& memo) {
+  if (set.size() == 1) return 1;
+  if (const auto known = memo.find(set); known != memo.end()) return known->second;
+  const SearchGame& game = four_of_ten();
+  int best = 1 << 20;
+  for (int g = 0; g < game.size(); ++g) {
+    std::array<std::vector<int>, MAX_ANSWER_CLASSES> parts;
+    for (const int c : set) parts[game.answer(g, c)].push_back(c);
+    std::size_t kept = 0;
+    for (int a = 0; a < game.answer_classes(); ++a) kept = parts[a].size() > parts[kept].size() ? a : kept;
+    if (parts[kept].size() == set.size()) continue;
+    best = std::min(best, 1 + plain_par(parts[kept], memo));
+  }
+  memo[set] = best;
+  return best;
+}
+
+TEST(ParSearch, EqualsThePlainDefinitionOnSmallSets) {
+  std::mt19937 random(8);
+  ParSearch pars;
+  int checked = 0;
+  for (int trial = 0; trial < 200 && checked < 12; ++trial) {
+    const std::vector<Row> rows = random_rows(random, 3 + trial % 3);
+    const std::size_t n = codes_fitting(rows).count();
+    if (n < 2 || n > 6) continue;
+    std::map<std::vector<int>, int> memo;
+    std::vector<int> set;
+    for (const Code c : codes_in(codes_fitting(rows))) set.push_back(index_of_code(c));
+    const ParValue found = pars.par(rows);
+    ASSERT_EQ(found.par, plain_par(set, memo)) << "trial " << trial;
+    EXPECT_EQ(pars.par_with(rows, found.guess), found.par);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 12);
+}
+
+// The pars compiled in are what the search finds from nothing.
+TEST(ParSearch, FindsTheParsItKnowsFromTheStart) {
+  ParSearch searched(false);
+  const std::vector<Row> first = {{123, evil_answer(codes_fitting(std::vector<Row>{}), 123)}};
+  EXPECT_EQ(searched.par(first).par, PAR_AFTER_FIRST_GUESS);
+  EXPECT_EQ(searched.par_with(first, BEST_AFTER_0123), PAR_AFTER_FIRST_GUESS);
+  EXPECT_EQ(searched.par({}).par, WHOLE_GAME_PAR);
+  // From any first guess, relabelled.
+  ParSearch known;
+  const std::vector<Row> other = {{5724, 1}};
+  const ParValue after = known.par(other);
+  EXPECT_EQ(after.par, PAR_AFTER_FIRST_GUESS);
+  EXPECT_EQ(searched.par_with(other, after.guess), PAR_AFTER_FIRST_GUESS);
+}
+
+TEST(Review, FiguresAreTheEnginesFigures) {
+  Analysis analysis(Objective::Guessed);
+  std::mt19937 random(4);
+  const std::vector<Row> rows = random_rows(random, 3);
+  const Review review = review_game(rows, {false, true}, analysis, std::chrono::seconds(60));
+  ASSERT_EQ(review.lines.size(), rows.size());
+  double lost = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const RowGrade expected =
+        analysis.grade(std::span<const Row>(rows).first(k), rows[k], Clock::now() + std::chrono::seconds(60));
+    const ReviewLine& line = review.lines[k];
+    EXPECT_EQ(line.grade.best.total, expected.best.total);
+    EXPECT_EQ(line.grade.yours.total, expected.yours.total);
+    EXPECT_EQ(line.grade.codes_before, expected.codes_before);
+    EXPECT_DOUBLE_EQ(line.lost_most, static_cast<double>(expected.yours.total - expected.best.total) /
+                                         expected.codes_before);
+    EXPECT_EQ(line.hinted, k == 1);
+    lost += line.lost_most;
+  }
+  EXPECT_DOUBLE_EQ(review.lost_most, lost);
+  EXPECT_EQ(review.best_from_first.total, 26274);
+}
+
+TEST(Review, AgainstTheAdversaryComparesPars) {
+  ParSearch pars;
+  Host host = Host::adversary();
+  for (const Code g : {123, 132, 4567}) host.guess(g);
+  const Review review = review_adversary_game(host.rows(), {}, pars);
+  ASSERT_EQ(review.lines.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::span<const Row> before = std::span<const Row>(host.rows()).first(k);
+    EXPECT_EQ(review.lines[k].grade.best.total, pars.par(before).par);
+    EXPECT_EQ(review.lines[k].grade.yours.total, pars.par_with(before, host.rows()[k].guess));
+    EXPECT_GE(review.lines[k].lost_most, 0);
+  }
+  EXPECT_EQ(review.best_from_first.total, WHOLE_GAME_PAR);
+}
+
+// A session typed into the dialogue in memory.
+struct Played {
+  std::string out;
+  bool finished;
+  std::vector<Row> rows;
+};
+
+Played play(const std::string& typed, bool adversary = false, Code secret = 5678) {
+  static Analysis analysis(Objective::Guessed);
+  static ParSearch pars;
+  std::istringstream in(typed);
+  std::ostringstream out;
+  PlayDialogue dialogue(in, out, analysis, pars, [secret] { return secret; },
+                        PlayOptions{adversary, true, std::chrono::seconds(60)});
+  const bool finished = dialogue.run();
+  return {out.str(), finished, dialogue.host().rows()};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(PlayDialogue, AnswersEveryGuessExactlyAndReviewsTheGame) {
+  const Played played = play("0123\n4567\n5678\nn\n");
+  EXPECT_TRUE(played.out.starts_with(std::string(PLAY_GREETING) + "\n" + std::string(PLAY_PROMPT) + "0123: 0A0B\n"))
+      << played.out;
+  EXPECT_TRUE(contains(played.out, "4567: 0A3B\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "5678: 4A0B\nFound 5678 in 3 guesses.\nReview ")) << played.out;
+  EXPECT_TRUE(contains(played.out, "  1. 0123 0A0B, 5040 -> 360 codes: 5.21, as the best: none lost\n")) << played.out;
+  EXPECT_TRUE(played.out.ends_with("you took 3 guesses.\n" + std::string(PLAY_AGAIN))) << played.out;
+  EXPECT_TRUE(played.finished);
+}
+
+TEST(PlayDialogue, RefusesWhatIsNotAGuessAndChangesNothing) {
+  struct Case {
+    std::string typed;
+    std::string_view reason;
+  };
+  for (const Case& c : {Case{"abc", NOT_A_PLAY}, Case{"12", NOT_FOUR_DIGITS}, Case{"01234", NOT_FOUR_DIGITS},
+                        Case{"1123", REPEATED_DIGITS}, Case{"0123 1A2B", NOT_A_PLAY}, Case{"undo", NO_GUESS_TO_TAKE_BACK}}) {
+    const Played played = play(c.typed + "\n");
+    EXPECT_EQ(played.out, std::string(PLAY_GREETING) + "\n" + std::string(PLAY_PROMPT) + std::string(c.reason) + "\n" +
+                              std::string(PLAY_PROMPT))
+        << c.typed;
+    EXPECT_TRUE(played.rows.empty());
+    EXPECT_FALSE(played.finished);
+  }
+}
+
+TEST(PlayDialogue, RepeatsTheAnswerToARepeatedGuessAndTakesGuessesBack) {
+  const Played played = play("0123\n0123\nundo\n4567\nundo\nundo\n");
+  EXPECT_TRUE(contains(played.out, "0123: 0A0B\nYour guess : 0123: 0A0B\nYour guess : Took back 0123.\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "Took back 4567.\nYour guess : Took back 0123.\n")) << played.out;
+  EXPECT_TRUE(played.rows.empty());
+}
+
+TEST(PlayDialogue, HintIsTheEnginesBestGuess) {
+  Analysis analysis(Objective::Guessed);
+  const std::vector<Row> rows = {{123, 0}, {4567, 3}};
+  const Report position = analysis.position(rows, std::chrono::seconds(60));
+  ASSERT_TRUE(position.best.has_value());
+  const Played played = play("0123\n4567\nhint\n");
+  EXPECT_TRUE(contains(played.out, "Hint: " + std::string(code_text(position.best->guess).data()) + " (" +
+                                       "3.17 guesses left on average, proven best)\n"))
+      << played.out;
+}
+
+TEST(PlayDialogue, GiveUpRevealsTheSecretAndReviews) {
+  const Played played = play("0123\ngive up\nn\n");
+  EXPECT_TRUE(contains(played.out, "The secret was 5678.\nReview ")) << played.out;
+  EXPECT_TRUE(contains(played.out, "you gave up after 1 guess.\n")) << played.out;
+  EXPECT_TRUE(played.finished);
+}
+
+TEST(PlayDialogue, TheAdversaryAnswersTrulyAndRevealsTheSmallestCodeLeft) {
+  const Played played = play("0123\n4567\nhint\nleft\ngive up\n", true);
+  EXPECT_TRUE(played.out.starts_with(std::string(ADVERSARY_GREETING))) << played.out;
+  EXPECT_TRUE(contains(played.out, "0123: 0A1B\n")) << played.out;
+  const CodeSet left = codes_fitting(played.rows);
+  ASSERT_TRUE(left.any());
+  EXPECT_TRUE(contains(played.out, "The secret was " + std::string(code_text(codes_in(left).front()).data()) + ".\n"))
+      << played.out;
+  EXPECT_TRUE(contains(played.out, "guesses surely finish from here with it, the par)\n")) << played.out;
+}
+
+TEST(PlayDialogue, PlaysAgainOnYes) {
+  const Played played = play("5678\nmaybe\ny\n0123\n");
+  EXPECT_TRUE(contains(played.out, std::string(PLAY_AGAIN) + std::string(YES_OR_NO) + "\n" + std::string(PLAY_AGAIN) +
+                                       std::string(PLAY_GREETING)))
+      << played.out;
+  EXPECT_EQ(played.rows, (std::vector<Row>{{123, 0}}));
+}
+
+TEST(ParsePlayedGuess, AcceptsFourDifferentDigitsWithBlanksAround) {
+  std::string_view reason;
+  EXPECT_EQ(parse_played_guess("  0123 ", &reason), 123);
+  EXPECT_EQ(parse_played_guess("9876", &reason), 9876);
+}
+
+}  // namespace
+}  // namespace abguess
