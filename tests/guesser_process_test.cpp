@@ -1,5 +1,5 @@
-// The built abguess-hint as a user or another program meets it: a child
-// process on pipes, interactive and one-shot, its JSON parsed.
+// The built abguess-hint and abguess-play as a user or another program
+// meets them: child processes on pipes, their JSON parsed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +101,54 @@ TEST(HintProgram, TellsItsVersion) {
   const testing::Finished finished = run(ABGUESS_HINT_BINARY, {"--version"});
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(finished.out, std::string("abguess-hint ") + ABGUESS_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace abguess
+
+namespace abguess {
+namespace {
+
+TEST(PlayProgram, PlaysAGameToTheEndAgainstAGivenSecret) {
+  const testing::Finished finished = run(ABGUESS_PLAY_BINARY, {"--secret", "5678"}, "0123\n4567\nhint\n5678\nn\n");
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_NE(finished.out.find("Your guess : 0123: 0A0B\nYour guess : 4567: 0A3B\n"), std::string::npos) << finished.out;
+  EXPECT_NE(finished.out.find("Found 5678 in 3 guesses.\nReview "), std::string::npos) << finished.out;
+  EXPECT_TRUE(finished.out.ends_with("Play again? (y/n) ")) << finished.out;
+  EXPECT_EQ(finished.err, "");
+}
+
+TEST(PlayProgram, TheAdversaryGameEndsWithGivingUp) {
+  const testing::Finished finished = run(ABGUESS_PLAY_BINARY, {"--evil", "--no-review"}, "0123\ngive up\n");
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_NE(finished.out.find("0123: 0A1B\n"), std::string::npos) << finished.out;
+  // The smallest of the 1440 codes 0A1B leaves.
+  EXPECT_NE(finished.out.find("The secret was 1456.\nPlay again? (y/n) "), std::string::npos) << finished.out;
+}
+
+TEST(PlayProgram, InputEndingBeforeAGameIsFinishedExitsWithStatusOne) {
+  const testing::Finished finished = run(ABGUESS_PLAY_BINARY, {"--seed", "7"}, "0123\n");
+  EXPECT_EQ(finished.status, 1);
+}
+
+TEST(PlayProgram, TheSameSeedDrawsTheSameSecret) {
+  const testing::Finished first = run(ABGUESS_PLAY_BINARY, {"--seed", "7", "--no-review"}, "give up\n");
+  const testing::Finished again = run(ABGUESS_PLAY_BINARY, {"--seed", "7", "--no-review"}, "give up\n");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, again.out);
+  EXPECT_NE(first.out.find("The secret was "), std::string::npos) << first.out;
+}
+
+TEST(PlayProgram, HelpStatesTheParAndUsageErrorsExitWithStatusTwo) {
+  const testing::Finished help = run(ABGUESS_PLAY_BINARY, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("par of the whole game"), std::string::npos) << help.out;
+  for (const auto& arguments : {std::vector<std::string>{"--secret", "1123"}, std::vector<std::string>{"--seed", "x"},
+                                std::vector<std::string>{"--objective", "best"}, std::vector<std::string>{"extra"}}) {
+    const testing::Finished finished = run(ABGUESS_PLAY_BINARY, arguments);
+    EXPECT_EQ(finished.status, 2) << arguments.front();
+    EXPECT_TRUE(finished.err.starts_with("abguess-play: ")) << finished.err;
+  }
 }
 
 }  // namespace
