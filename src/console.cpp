@@ -22,7 +22,7 @@ DescriptorInput::int_type DescriptorInput::underflow() {
       return traits_type::to_int_type(*gptr());
     }
     if (got == 0) return traits_type::eof();
-    if (errno != EINTR) fail("Cannot read standard input");
+    if (errno != EINTR) fail("cannot read standard input");
   }
 }
 
@@ -47,7 +47,7 @@ void DescriptorOutput::write_pending() {
     } else if (written == 0 || errno != EINTR) {
       if (written == 0) errno = EIO;
       setp(buffer_.data(), buffer_.data() + buffer_.size());
-      fail("Cannot write to standard output");
+      fail("cannot write to standard output");
     }
   }
   setp(buffer_.data(), buffer_.data() + buffer_.size());

@@ -1,9 +1,8 @@
 // abguess-eval: plays the solver against every secret and reports how many
 // guesses it needs.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "code.h"
+#include "command_line.h"
 #include "strategies.h"
 #include "evaluation.h"
 #include "store.h"
@@ -27,7 +27,6 @@ using abguess::StrategyResult;
 using Clock = std::chrono::steady_clock;
 
 constexpr int OUTPUT_ERROR = 1;
-constexpr int USAGE_ERROR = 2;
 constexpr Code DEFAULT_FIRST_GUESS = 123;
 constexpr int WORST_SECRETS_SHOWN = 20;
 
@@ -45,10 +44,10 @@ void print_distribution(const StrategyResult& result) {
   std::printf("mean guesses shown: %.4f (%lld in all)\n",
               static_cast<double>(result.guesses_shown()) / games,
               static_cast<long long>(result.guesses_shown()));
-  std::printf("mean counting a final guess for codes announced unseen: %.4f (%lld in all)\n",
+  std::printf("mean if each code had to be guessed: %.4f (%lld in all)\n",
               static_cast<double>(result.guesses_with_final()) / games,
               static_cast<long long>(result.guesses_with_final()));
-  std::printf("announced unseen: %lld\n", static_cast<long long>(result.announced_unseen));
+  std::printf("named without being guessed: %lld\n", static_cast<long long>(result.announced_unseen));
 }
 
 int evaluate_one(Code first, const std::string& strategy_name) {
@@ -148,7 +147,7 @@ int evaluate_all(const std::string& strategy_name) {
 // pipe) shows in the stream's error flag, checked once at the end.
 int finish_writing(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "abguess-eval: cannot write to standard output\n");
+    std::fprintf(stderr, "abguess-eval: cannot write to standard output: %s\n", std::strerror(errno));
     return OUTPUT_ERROR;
   }
   return status;
@@ -157,28 +156,41 @@ int finish_writing(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Plays a strategy with honest answers against all 5040 secrets and counts the guesses.",
-               "abguess-eval"};
-  app.footer("Exit status: 0 done, 1 the report could not be written, 2 usage error.");
-  std::string first_text = "0123";
+  abguess::CommandLine command_line(
+      "abguess-eval",
+      "Plays a strategy with honest answers against all 5040 secrets and counts the guesses: from the first "
+      "guess 0123, from another (--first, or as a plain argument), or from every first guess (--all).",
+      "Exit status: 0 done, 1 the report could not be written, 2 usage error.", ABGUESS_VERSION);
+  CLI::App& app = command_line.app();
+  std::string first_text;
+  std::string first_option;
   bool all = false;
   std::string strategy_name = "classic";
-  app.add_option("FIRST", first_text, "the first guess, four different digits (default 0123)");
+  app.add_option("FIRST", first_text, "the first guess, as --first gives it")->type_name("CODE");
+  app.add_option("--first", first_option, "the first guess, four different digits such as 0123 (default 0123)")
+      ->type_name("CODE");
+  command_line.expect("--first", "four different digits such as 0123");
   app.add_flag("--all", all, "play from every first guess, on all cores");
-  app.add_option("--strategy", strategy_name, "classic (default) or optimal")
-      ->check(CLI::IsMember(abguess::strategy_names()));
+  app.add_option("--strategy", strategy_name,
+                 "classic (default): the guess chooser; optimal: the strategy of fewest guesses shown")
+      ->check(CLI::IsMember(abguess::strategy_names()))
+      ->type_name("classic|optimal");
+  command_line.expect("--strategy", "classic or optimal");
+  command_line.arguments("a first guess of four different digits");
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+
+  const auto usage_error = [](const std::string& what) {
+    std::fprintf(stderr, "abguess-eval: %s; try --help\n", what.c_str());
+    return abguess::EXIT_USAGE;
+  };
+  if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as FIRST or --first");
+  const std::string given = first_option.empty() ? first_text : first_option;
+  if (all && !given.empty()) return usage_error("--all plays every first guess; give no first guess with it");
   Code first = DEFAULT_FIRST_GUESS;
-  try {
-    app.parse(argc, argv);
-    const auto parsed = abguess::parse_code(first_text);
-    if (!parsed) throw CLI::ValidationError("FIRST", "'" + first_text + "' is not four different digits such as 0123");
-    if (all && app.count("FIRST") > 0) throw CLI::ExcludesError("FIRST", "--all");
+  if (!given.empty()) {
+    const auto parsed = abguess::parse_code(given);
+    if (!parsed) return usage_error("the first guess is four different digits such as 0123, not '" + given + "'");
     first = *parsed;
-  } catch (const CLI::Success& request) {
-    return finish_writing(app.exit(request));
-  } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "abguess-eval: %s; try --help\n", error.what());
-    return USAGE_ERROR;
   }
   return finish_writing(all ? evaluate_all(strategy_name) : evaluate_one(first, strategy_name));
 }

@@ -105,7 +105,7 @@ GameEnd Game::AI(int first_slot) {
   try {
     return play(store_.l[first_slot]);
   } catch (const std::system_error& failure) {
-    err_ << failure.what() << '\n';
+    err_ << FAILURE_PREFIX << failure.what() << '\n';
     err_.flush();
     return GameEnd::Failed;
   }

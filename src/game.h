@@ -30,7 +30,9 @@ inline constexpr std::string_view CONTRADICTING_ANSWER =
 inline constexpr std::string_view NOTHING_TO_UNDO = "There is no answer to take back.";
 inline constexpr std::string_view CODES_LEFT = " codes left.";
 inline constexpr std::string_view INPUT_ENDED = "Input ended before the code was found.";
-inline constexpr std::string_view OUTPUT_FAILED = "Cannot write the output";
+inline constexpr std::string_view OUTPUT_FAILED = "cannot write to standard output";
+// Failures are reported as "abguess: what failed: reason".
+inline constexpr std::string_view FAILURE_PREFIX = "abguess: ";
 
 enum class GameEnd {
   Solved,      // the result line was written

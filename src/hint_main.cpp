@@ -1,13 +1,14 @@
 // abguess-hint: the exact analysis of a game in which you guess.
-#include <CLI/CLI.hpp>
-
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "analysis.h"
+#include "command_line.h"
 #include "console.h"
 #include "hint_dialogue.h"
 #include "report_format.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_FAILED = 1;  // also: the rows given contradict each other
-constexpr int EXIT_USAGE = 2;
 
 constexpr const char* DESCRIPTION =
     "Exact hints for the player who guesses in the A/B game (Bulls and Cows). Type each guess and its "
@@ -39,13 +39,13 @@ struct Options {
 
 int usage_error(const std::string& what) {
   std::cerr << "abguess-hint: " << what << "; try --help\n";
-  return EXIT_USAGE;
+  return abguess::EXIT_USAGE;
 }
 
 int finish_writing(int status) {
   std::cout.flush();
   if (!std::cout) {
-    std::cerr << "abguess-hint: cannot write to standard output\n";
+    std::cerr << "abguess-hint: cannot write to standard output: " << std::strerror(errno) << '\n';
     return EXIT_FAILED;
   }
   return status;
@@ -66,9 +66,8 @@ int one_shot(const Options& options, abguess::Analysis& analysis, const std::vec
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{DESCRIPTION, "abguess-hint"};
-  app.footer(EXIT_STATUSES);
-  app.set_version_flag("--version", std::string("abguess-hint ") + ABGUESS_VERSION);
+  abguess::CommandLine command_line("abguess-hint", DESCRIPTION, EXIT_STATUSES, ABGUESS_VERSION);
+  CLI::App& app = command_line.app();
   app.add_option("rows", options.rows, "rows to analyse, each a guess and its answer such as 0123:1A2B")
       ->type_name("ROW");
   app.add_option("--objective", options.objective,
@@ -76,22 +75,19 @@ int main(int argc, char** argv) {
                  "abguess does, done once one code is left")
       ->check(CLI::IsMember({"guessed", "named"}))
       ->type_name("guessed|named");
+  command_line.expect("--objective", "guessed or named");
   app.add_option("--list", options.list, "list the codes left when at most N (default 10)")
       ->check(CLI::Range(0, 5040))
       ->type_name("N");
+  command_line.expect("--list", "a whole number from 0 to 5040");
   app.add_option("--time", options.seconds,
                  "seconds to search for one answer (default 2); past it the best guess found is shown with "
                  "its proven bound")
       ->check(CLI::Range(0.001, 86400.0))
       ->type_name("SECONDS");
+  command_line.expect("--time", "a number of seconds from 0.001 to 86400");
   app.add_flag("--json", options.json, "print the report of the rows given as one JSON object");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& request) {
-    return finish_writing(app.exit(request));
-  } catch (const CLI::ParseError& error) {
-    return usage_error(error.what());
-  }
+  if (const auto status = command_line.parse(argc, argv)) return *status;
 
   std::vector<abguess::Row> rows;
   for (std::size_t k = 0; k < options.rows.size(); ++k) {

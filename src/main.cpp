@@ -1,6 +1,4 @@
 // abguess: you think of four different digits, it guesses them.
-#include <CLI/CLI.hpp>
-
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "code.h"
+#include "command_line.h"
 #include "console.h"
 #include "game.h"
 #include "strategies.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int EXIT_SOLVED = 0;
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
 
 constexpr const char* DESCRIPTION =
     "Think of four different digits (0123 counts). abguess shows a guess; answer with A, the digits "
@@ -60,50 +58,37 @@ int first_guess_slot(const Options& options, const abguess::Store& full) {
   return abguess::first_guess_slot(r1, r2, full.ln);
 }
 
-// Help and version go to standard output like everything else: a failure
-// to write them is reported, not hidden.
-int finish_writing(int status) {
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "Cannot write to standard output\n";
-    return EXIT_FAILED;
-  }
-  return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{DESCRIPTION, "abguess"};
-  app.footer(EXIT_STATUSES);
-  app.set_version_flag("--version", std::string("abguess ") + ABGUESS_VERSION);
+  abguess::CommandLine command_line("abguess", DESCRIPTION, EXIT_STATUSES, ABGUESS_VERSION);
+  CLI::App& app = command_line.app();
   app.add_option_function<std::string>(
          "--first",
          [&options](const std::string& text) {
            options.first = abguess::parse_code(text);
-           if (!options.first) throw CLI::ValidationError("--first", "'" + text + "' is not four different digits such as 0123");
+           if (!options.first) throw CLI::ValidationError("--first", "not a code");
          },
          "the first guess, four different digits such as 0123 (default: drawn at random)")
       ->type_name("CODE");
+  command_line.expect("--first", "four different digits such as 0123");
   app.add_option_function<std::uint32_t>("--seed", [&options](const std::uint32_t& seed) { options.seed = seed; },
                                          "seed for drawing the first guess (default: the clock); the same seed "
                                          "draws the same first guess")
       ->type_name("N");
+  command_line.expect("--seed", "a whole number from 0 to 4294967295");
   app.add_option("--strategy", options.strategy,
-                 "classic: the guess chooser (default); optimal: a strategy proven to need the fewest "
-                 "guesses shown in all")
-      ->check(CLI::IsMember(abguess::strategy_names()));
-  app.add_flag("--verbose", options.verbose, "after each answer, say how many codes are left");
+                 "classic: the guess chooser, which guesses only codes still possible (default); optimal: a "
+                 "strategy proven to need the fewest guesses shown in all, which may guess a code already "
+                 "ruled out when that splits the codes left better")
+      ->check(CLI::IsMember(abguess::strategy_names()))
+      ->type_name("classic|optimal");
+  command_line.expect("--strategy", "classic or optimal");
+  app.add_flag("--verbose", options.verbose,
+               "after each answer, say how many codes are left, and when a guess cannot be the code");
   app.add_flag("--exit", options.exit_when_solved, "exit with status 0 after naming the code");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& request) {  // --help or --version
-    return finish_writing(app.exit(request));
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "abguess: " << error.what() << "; try --help\n";
-    return EXIT_USAGE;
-  }
+  if (const auto status = command_line.parse(argc, argv)) return *status;
 
   abguess::DescriptorInput input_buffer(0);
   abguess::DescriptorOutput output_buffer(1);

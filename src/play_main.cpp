@@ -1,6 +1,4 @@
 // abguess-play: the program holds the secret, you guess it.
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <ctime>
 #include <iostream>
@@ -12,6 +10,7 @@
 #include "adversary.h"
 #include "analysis.h"
 #include "code.h"
+#include "command_line.h"
 #include "console.h"
 #include "play_dialogue.h"
 #include "rows.h"
@@ -20,7 +19,6 @@ namespace {
 
 constexpr int EXIT_FINISHED = 0;
 constexpr int EXIT_UNFINISHED = 1;  // also: reading or writing failed
-constexpr int EXIT_USAGE = 2;
 
 // The par is stated here as the adversary's search found it
 // (abguess-solve --par); the tests search it again.
@@ -44,36 +42,26 @@ struct Options {
   bool no_review = false;
 };
 
-int finish_writing(int status) {
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "abguess-play: cannot write to standard output\n";
-    return EXIT_UNFINISHED;
-  }
-  return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{DESCRIPTION, "abguess-play"};
-  app.footer(EXIT_STATUSES);
-  app.set_version_flag("--version", std::string("abguess-play ") + ABGUESS_VERSION);
+  abguess::CommandLine command_line("abguess-play", DESCRIPTION, EXIT_STATUSES, ABGUESS_VERSION);
+  CLI::App& app = command_line.app();
   app.add_option_function<std::string>(
          "--secret",
          [&options](const std::string& text) {
            options.secret = abguess::parse_code(text);
-           if (!options.secret) {
-             throw CLI::ValidationError("--secret", "'" + text + "' is not four different digits such as 0123");
-           }
+           if (!options.secret) throw CLI::ValidationError("--secret", "not a code");
          },
          "the secret of the first game, four different digits such as 0123 (default: drawn at random)")
       ->type_name("CODE");
+  command_line.expect("--secret", "four different digits such as 0123");
   app.add_option_function<std::uint32_t>("--seed", [&options](const std::uint32_t& seed) { options.seed = seed; },
                                          "seed for drawing secrets (default: the clock); the same seed draws the "
                                          "same secrets")
       ->type_name("N");
+  command_line.expect("--seed", "a whole number from 0 to 4294967295");
   app.add_flag("--evil", options.evil,
                "fix no secret: answer each guess so as to keep the most codes possible, truthfully");
   app.add_option("--objective", options.objective,
@@ -81,15 +69,9 @@ int main(int argc, char** argv) {
                  "one code is left")
       ->check(CLI::IsMember({"guessed", "named"}))
       ->type_name("guessed|named");
+  command_line.expect("--objective", "guessed or named");
   app.add_flag("--no-review", options.no_review, "no review after a game");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& request) {
-    return finish_writing(app.exit(request));
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "abguess-play: " << error.what() << "; try --help\n";
-    return EXIT_USAGE;
-  }
+  if (const auto status = command_line.parse(argc, argv)) return *status;
 
   std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::optional<abguess::Code> first_secret = options.secret;

@@ -1,7 +1,5 @@
 // abguess-solve: finds a strategy of least total guesses by exact search,
 // prints what it costs and writes it as text, one line per decision.
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <unistd.h>
 
 #include "adversary.h"
+#include "command_line.h"
 #include "early_positions.h"
 #include "search.h"
 #include "search_game.h"
@@ -50,34 +49,45 @@ void write_decisions(const abguess::SearchGame& game, const abguess::SearchStrat
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{
-      "Finds a strategy of least total guesses for the A/B guessing game by exact search, from the first "
-      "guess 0123, and writes it as text.\n"
-      "Exit status: 0 done, 1 the strategy file could not be written, 2 usage error."};
+  abguess::CommandLine command_line(
+      "abguess-solve",
+      "Finds a strategy of least total guesses for the A/B guessing game by exact search, from the first guess "
+      "0123, and writes it as text; or works out the exact value of every position after one or two rows "
+      "(--early-positions), or the par of the game against the honest adversary (--par).",
+      "Exit status: 0 done, 1 a file or the report could not be written, 2 usage error.", ABGUESS_VERSION);
+  CLI::App& app = command_line.app();
   std::string objective_name = "named";
   std::string out_path;
   int positions = 4;
   int symbols = 10;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   app.add_option("--objective", objective_name,
-                 "named: count the guesses shown until one code is left (this program's count); "
+                 "named (default): count the guesses shown until one code is left (abguess's count); "
                  "guessed: count until the code itself is guessed (the published count)")
       ->check(CLI::IsMember({"named", "guessed"}))
-      ->capture_default_str();
-  app.add_option("--out", out_path, "write the strategy to FILE, one line per decision");
-  app.add_option("--positions", positions, "digits in a code (a smaller game, for checking)")
+      ->type_name("named|guessed");
+  command_line.expect("--objective", "named or guessed");
+  app.add_option("--out", out_path, "write the strategy to FILE, one line per decision")->type_name("FILE");
+  command_line.expect("--out", "a file name");
+  app.add_option("--positions", positions, "digits in a code, 1 to 4 (default 4; fewer: a smaller game, for checking)")
       ->check(CLI::Range(1, abguess::MAX_POSITIONS))
-      ->capture_default_str();
-  app.add_option("--symbols", symbols, "digits to choose from")
+      ->type_name("N");
+  command_line.expect("--positions", "a whole number from 1 to 4");
+  app.add_option("--symbols", symbols, "digits to choose from, up to 10 (default 10)")
       ->check(CLI::Range(1, abguess::MAX_SYMBOLS))
-      ->capture_default_str();
-  app.add_option("--threads", threads, "searching threads")->check(CLI::Range(1, 64))->capture_default_str();
+      ->type_name("N");
+  command_line.expect("--symbols", "a whole number from 1 to 10, at least --positions");
+  app.add_option("--threads", threads, "searching threads (default: one per core)")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
+  command_line.expect("--threads", "a whole number from 1 to 64");
   std::string early_out;
   std::vector<std::string> early_sample;
   app.add_option("--early-positions", early_out,
                  "instead of a strategy, work out the exact value of every position after one or two rows "
                  "and write the table to FILE (- for standard output)")
       ->type_name("FILE");
+  command_line.expect("--early-positions", "a file name");
   bool par = false;
   app.add_flag("--par", par,
                "instead of a strategy, find the par of the game against the adversary that keeps the most codes "
@@ -86,13 +96,10 @@ int main(int argc, char** argv) {
   app.add_option("--first-answers", early_sample,
                  "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
       ->type_name("ANSWER");
-  try {
-    app.parse(argc, argv);
-    if (symbols < positions) throw CLI::ValidationError("--symbols", "must be at least --positions");
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "abguess-solve: " << e.what() << "; try --help\n";
+  command_line.expect("--first-answers", "answers such as 0A2B");
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (symbols < positions) {
+    std::cerr << "abguess-solve: --symbols must be at least --positions; try --help\n";
     return USAGE_ERROR;
   }
   const Objective objective = objective_name == "named" ? Objective::Named : Objective::Guessed;

@@ -197,7 +197,7 @@ class RefusingOutput : public std::streambuf {
 class FailingInput : public std::streambuf {
  protected:
   int_type underflow() override {
-    throw std::system_error(std::make_error_code(std::errc::is_a_directory), "Cannot read standard input");
+    throw std::system_error(std::make_error_code(std::errc::is_a_directory), "cannot read standard input");
   }
 };
 
@@ -209,7 +209,7 @@ TEST(FailureTest, AnOutputThatTakesNothingEndsTheGameAtOnce) {
   const auto classic = std::make_unique<ClassicStrategy>();
   const auto game = std::make_unique<Game>(in, out, err, *classic);
   EXPECT_EQ(game->AI(slot_of(123)), GameEnd::Failed);
-  EXPECT_TRUE(err.str().starts_with(OUTPUT_FAILED)) << err.str();
+  EXPECT_TRUE(err.str().starts_with(std::string(FAILURE_PREFIX) + std::string(OUTPUT_FAILED))) << err.str();
   // It stopped at the first guess: not one answer was read.
   EXPECT_EQ(in.tellg(), 0);
 }
@@ -221,7 +221,7 @@ TEST(FailureTest, AReadErrorIsReportedAsSuchNotAsTheEndOfInput) {
   const auto classic = std::make_unique<ClassicStrategy>();
   const auto game = std::make_unique<Game>(in, out, err, *classic);
   EXPECT_EQ(game->AI(slot_of(123)), GameEnd::Failed);
-  EXPECT_EQ(err.str(), "Cannot read standard input: " + std::make_error_code(std::errc::is_a_directory).message() + "\n");
+  EXPECT_EQ(err.str(), "abguess: cannot read standard input: " + std::make_error_code(std::errc::is_a_directory).message() + "\n");
   EXPECT_EQ(out.str(), guess_block(123));
 }
 

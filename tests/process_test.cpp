@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Failures, OutputToAFullDiskExitsWithStatusOneAndSaysWhy) {
   const Finished finished = run(ABGUESS_BINARY, {"--first", "0123"}, "", testing::Redirects{"", "/dev/full"});
   EXPECT_EQ(finished.status, 1);
-  EXPECT_EQ(finished.err, "Cannot write to standard output: " + std::make_error_code(std::errc::no_space_on_device).message() + "\n");
+  EXPECT_EQ(finished.err, "abguess: cannot write to standard output: " + std::make_error_code(std::errc::no_space_on_device).message() + "\n");
 }
 
 // The tests ignore SIGPIPE, and a child keeps that: its write to the closed
@@ -253,20 +253,21 @@ TEST(Failures, AClosedOutputPipeExitsWithStatusOneAndSaysWhy) {
   // gone, before this is typed.
   child.try_type("0 0\n0 3\n");
   EXPECT_EQ(child.wait_for_exit(), 1);
-  EXPECT_EQ(child.read_all_errors(), "Cannot write to standard output: " + std::make_error_code(std::errc::broken_pipe).message() + "\n");
+  EXPECT_EQ(child.read_all_errors(), "abguess: cannot write to standard output: " + std::make_error_code(std::errc::broken_pipe).message() + "\n");
 }
 
 TEST(Failures, AReadErrorIsNotTakenForTheEndOfInput) {
   const Finished finished = run(ABGUESS_BINARY, {"--first", "0123"}, "", testing::Redirects{"/", ""});
   EXPECT_EQ(finished.status, 1);
   EXPECT_EQ(finished.out, testing::guess_block(123));
-  EXPECT_EQ(finished.err, "Cannot read standard input: " + std::make_error_code(std::errc::is_a_directory).message() + "\n");
+  EXPECT_EQ(finished.err, "abguess: cannot read standard input: " + std::make_error_code(std::errc::is_a_directory).message() + "\n");
 }
 
 TEST(Evaluator, OutputToAFullDiskExitsWithStatusOne) {
   const Finished finished = run(ABGUESS_EVAL_BINARY, {}, "", testing::Redirects{"", "/dev/full"});
   EXPECT_EQ(finished.status, 1);
-  EXPECT_EQ(finished.err, "abguess-eval: cannot write to standard output\n");
+  EXPECT_EQ(finished.err, "abguess-eval: cannot write to standard output: " +
+                              std::make_error_code(std::errc::no_space_on_device).message() + "\n");
 }
 
 TEST(Evaluator, ReportsTheOptimalStrategyFromAnyFirstGuess) {
