@@ -13,15 +13,22 @@ namespace {
 
 }  // namespace
 
+DescriptorInput::DescriptorInput(int descriptor) : descriptor_(descriptor), terminal_(::isatty(descriptor) != 0) {}
+
 DescriptorInput::int_type DescriptorInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (ended_) return traits_type::eof();
   for (;;) {
     const ssize_t got = ::read(descriptor_, buffer_.data(), buffer_.size());
     if (got > 0) {
+      if (terminal_ && buffer_[got - 1] != '\n') ended_ = true;
       setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
       return traits_type::to_int_type(*gptr());
     }
-    if (got == 0) return traits_type::eof();
+    if (got == 0) {
+      ended_ = true;
+      return traits_type::eof();
+    }
     if (errno != EINTR) fail("cannot read standard input");
   }
 }

@@ -12,15 +12,21 @@
 
 namespace abguess {
 
+// Once input has ended it stays ended: a terminal answers a read after
+// Ctrl-D by waiting for more, so asking again would need a second Ctrl-D.
+// At a terminal, Ctrl-D after part of a line hands over that part without a
+// line break; that too ends the input, after the part.
 class DescriptorInput final : public std::streambuf {
  public:
-  explicit DescriptorInput(int descriptor) : descriptor_(descriptor) {}
+  explicit DescriptorInput(int descriptor);
 
  protected:
   int_type underflow() override;
 
  private:
   int descriptor_;
+  bool terminal_;
+  bool ended_ = false;
   std::array<char, 4096> buffer_{};
 };
 

@@ -27,6 +27,12 @@ void Game::refuse(std::string_view reason) {
 
 Game::Reply Game::guess_input(Code g) {
   write_code_line(GUESS_PREFIX, g);
+  // The optimal strategy may guess a code already ruled out, because it
+  // splits the codes left better than any of them; say so, or it looks
+  // like a mistake.
+  if (options_.verbose && find_slot(store_, g) < 0) {
+    out_ << "(this guess cannot be the code; it splits the " << store_.ln << CODES_LEFT_IN_NOTE << " best)\n";
+  }
   out_ << PROMPT;
   flush();
   for (;;) {
@@ -83,6 +89,7 @@ GameEnd Game::play(Code shown) {
         return GameEnd::InputEnded;
       case Reply::Undo:
         shown = take_back();
+        if (options_.verbose) out_ << store_.ln << CODES_LEFT << '\n';
         continue;
       case Reply::Accepted:
         break;

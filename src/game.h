@@ -29,6 +29,7 @@ inline constexpr std::string_view CONTRADICTING_ANSWER =
     "and type it again, or type undo to take back your previous answer.";
 inline constexpr std::string_view NOTHING_TO_UNDO = "There is no answer to take back.";
 inline constexpr std::string_view CODES_LEFT = " codes left.";
+inline constexpr std::string_view CODES_LEFT_IN_NOTE = " codes left";
 inline constexpr std::string_view INPUT_ENDED = "Input ended before the code was found.";
 inline constexpr std::string_view OUTPUT_FAILED = "cannot write to standard output";
 // Failures are reported as "abguess: what failed: reason".

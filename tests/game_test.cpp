@@ -9,6 +9,7 @@
 
 #include "classic_strategy.h"
 #include "game.h"
+#include "optimal_strategy.h"
 #include "honest_game.h"
 
 namespace abguess {
@@ -180,11 +181,31 @@ TEST(VerboseTest, SaysHowManyCodesAreLeftBeforeEachNextGuess) {
   const int after_second = store.ln;
   const Played played = play(123, "0 0\nundo\n0 0\n0 3\n4 0\n", GameOptions{true});
   const auto left = [](int n) { return std::to_string(n) + std::string(CODES_LEFT) + "\n"; };
-  // Nothing is said after an undo or after the last answer.
-  EXPECT_EQ(played.out, guess_block(123) + left(after_first) + guess_block(4567) + guess_block(123) +
-                            left(after_first) + guess_block(4567) + left(after_second) + guess_block(5678) +
-                            result_line(5678, 3));
+  // After an undo the count of the codes the answers that stand leave is
+  // said again; nothing after the last answer.
+  EXPECT_EQ(played.out, guess_block(123) + left(after_first) + guess_block(4567) + left(CODE_COUNT) +
+                            guess_block(123) + left(after_first) + guess_block(4567) + left(after_second) +
+                            guess_block(5678) + result_line(5678, 3));
   EXPECT_EQ(after_first, 360);
+}
+
+// The optimal strategy guesses codes already ruled out when they split the
+// codes left better; verbose says so under the guess, and only then.
+TEST(VerboseTest, SaysWhenAGuessCannotBeTheCode) {
+  OptimalStrategy optimal;
+  std::istringstream in("0 1\n0 2\n1 1\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  Game game(in, out, err, optimal, GameOptions{true});
+  game.AI(slot_of(123));
+  const std::string text = out.str();
+  // 0123 0A1B, 1456 0A2B, 5734 1A1B leave 61 codes; the next guess, 6730,
+  // is not one of them.  (The classic strategy never shows the note: the
+  // transcript of the test above has none.)
+  EXPECT_NE(text.find("Guess : 6730.\n(this guess cannot be the code; it splits the 61 codes left best)\n" +
+                      std::string(PROMPT)),
+            std::string::npos)
+      << text;
 }
 
 // An output stream that takes nothing: a full disk, a closed pipe.
