@@ -56,6 +56,33 @@ CommandLine::CommandLine(std::string program, std::string description, std::stri
   app_.set_version_flag("--version", program_ + " " + version_, "print the version and exit");
 }
 
+CLI::Option* CommandLine::add_code(const std::string& name, std::optional<Code>& code, const std::string& description) {
+  expect(name, "four different digits such as 0123");
+  return app_
+      .add_option_function<std::string>(
+          name,
+          [&code, name](const std::string& text) {
+            code = parse_code(text);
+            if (!code) throw CLI::ValidationError(name, "not a code");
+          },
+          description)
+      ->type_name("CODE");
+}
+
+CLI::Option* CommandLine::add_seed(std::optional<std::uint32_t>& seed, const std::string& description) {
+  expect("--seed", "a whole number from 0 to 4294967295");
+  return app_.add_option_function<std::uint32_t>("--seed", [&seed](const std::uint32_t& value) { seed = value; },
+                                                 description)
+      ->type_name("N");
+}
+
+CLI::Option* CommandLine::add_objective(std::string& objective, const std::string& description) {
+  expect("--objective", "guessed or named");
+  return app_.add_option("--objective", objective, description)
+      ->check(CLI::IsMember({"guessed", "named"}))
+      ->type_name("guessed|named");
+}
+
 std::string CommandLine::help() const {
   std::string text = "Usage: " + program_ + " [OPTIONS]";
   std::vector<const CLI::Option*> positionals;

@@ -6,10 +6,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "code.h"
 
 namespace abguess {
 
@@ -30,6 +33,15 @@ class CommandLine {
   // What an option's value must be, in words, for its usage errors: "a
   // whole number from 0 to 4294967295".
   void expect(const std::string& option, const std::string& what) { expected_[option] = what; }
+  // The options that mean the same in several programs, registered with
+  // what they expect.
+  // A code, four different digits such as 0123 (--first, --secret).
+  CLI::Option* add_code(const std::string& name, std::optional<Code>& code, const std::string& description);
+  // --seed N, 0 to 4294967295.
+  CLI::Option* add_seed(std::optional<std::uint32_t>& seed, const std::string& description);
+  // --objective guessed|named, what is counted.
+  CLI::Option* add_objective(std::string& objective, const std::string& description);
+
   // What plain arguments may be given, for "unexpected argument" errors;
   // empty: none.
   void arguments(const std::string& what) { arguments_ = what; }

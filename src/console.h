@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <istream>
+#include <ostream>
 #include <streambuf>
 
 namespace abguess {
@@ -44,6 +46,16 @@ class DescriptorOutput final : public std::streambuf {
 
   int descriptor_;
   std::array<char, 4096> buffer_{};
+};
+
+// Standard input and output as streams for a dialogue: a failed write
+// reaches the dialogue as the buffer's own error.
+struct Console {
+  DescriptorInput input_buffer{0};
+  DescriptorOutput output_buffer{1};
+  std::istream in{&input_buffer};
+  std::ostream out{&output_buffer};
+  Console() { out.exceptions(std::ios::badbit); }
 };
 
 }  // namespace abguess

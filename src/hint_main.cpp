@@ -70,12 +70,9 @@ int main(int argc, char** argv) {
   CLI::App& app = command_line.app();
   app.add_option("rows", options.rows, "rows to analyse, each a guess and its answer such as 0123:1A2B")
       ->type_name("ROW");
-  app.add_option("--objective", options.objective,
-                 "guessed: count every guess until the code is answered 4A 0B (default); named: count as "
-                 "abguess does, done once one code is left")
-      ->check(CLI::IsMember({"guessed", "named"}))
-      ->type_name("guessed|named");
-  command_line.expect("--objective", "guessed or named");
+  command_line.add_objective(options.objective,
+                             "guessed: count every guess until the code is answered 4A 0B (default); named: count "
+                             "as abguess does, done once one code is left");
   app.add_option("--list", options.list, "list the codes left when at most N (default 10)")
       ->check(CLI::Range(0, 5040))
       ->type_name("N");
@@ -104,13 +101,9 @@ int main(int argc, char** argv) {
   abguess::Analysis analysis(objective);
   if (!rows.empty() || options.json) return one_shot(options, analysis, rows, budget);
 
-  abguess::DescriptorInput input_buffer(0);
-  abguess::DescriptorOutput output_buffer(1);
-  std::istream input(&input_buffer);
-  std::ostream output(&output_buffer);
-  output.exceptions(std::ios::badbit);
+  abguess::Console console;
   try {
-    abguess::HintDialogue dialogue(input, output, analysis, abguess::HintOptions{options.list, budget});
+    abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget});
     dialogue.run();
   } catch (const std::system_error& failure) {
     std::cerr << "abguess-hint: " << failure.what() << '\n';

@@ -64,20 +64,11 @@ int main(int argc, char** argv) {
   Options options;
   abguess::CommandLine command_line("abguess", DESCRIPTION, EXIT_STATUSES, ABGUESS_VERSION);
   CLI::App& app = command_line.app();
-  app.add_option_function<std::string>(
-         "--first",
-         [&options](const std::string& text) {
-           options.first = abguess::parse_code(text);
-           if (!options.first) throw CLI::ValidationError("--first", "not a code");
-         },
-         "the first guess, four different digits such as 0123 (default: drawn at random)")
-      ->type_name("CODE");
-  command_line.expect("--first", "four different digits such as 0123");
-  app.add_option_function<std::uint32_t>("--seed", [&options](const std::uint32_t& seed) { options.seed = seed; },
-                                         "seed for drawing the first guess (default: the clock); the same seed "
-                                         "draws the same first guess")
-      ->type_name("N");
-  command_line.expect("--seed", "a whole number from 0 to 4294967295");
+  command_line.add_code("--first", options.first,
+                        "the first guess, four different digits such as 0123 (default: drawn at random)");
+  command_line.add_seed(options.seed,
+                        "seed for drawing the first guess (default: the clock); the same seed draws the same first "
+                        "guess");
   app.add_option("--strategy", options.strategy,
                  "classic: the guess chooser, which guesses only codes still possible (default); optimal: a "
                  "strategy proven to need the fewest guesses shown in all, which may guess a code already "
@@ -90,15 +81,10 @@ int main(int argc, char** argv) {
   app.add_flag("--exit", options.exit_when_solved, "exit with status 0 after naming the code");
   if (const auto status = command_line.parse(argc, argv)) return *status;
 
-  abguess::DescriptorInput input_buffer(0);
-  abguess::DescriptorOutput output_buffer(1);
-  std::istream input(&input_buffer);
-  std::ostream output(&output_buffer);
-  // A failed write reaches the game as the buffer's own error.
-  output.exceptions(std::ios::badbit);
+  abguess::Console console;
 
   const auto strategy = abguess::make_strategy(options.strategy);
-  const auto game = std::make_unique<abguess::Game>(input, output, std::cerr, *strategy,
+  const auto game = std::make_unique<abguess::Game>(console.in, console.out, std::cerr, *strategy,
                                                     abguess::GameOptions{options.verbose});
   abguess::Store full;
   abguess::reset(full);

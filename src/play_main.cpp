@@ -48,28 +48,16 @@ int main(int argc, char** argv) {
   Options options;
   abguess::CommandLine command_line("abguess-play", DESCRIPTION, EXIT_STATUSES, ABGUESS_VERSION);
   CLI::App& app = command_line.app();
-  app.add_option_function<std::string>(
-         "--secret",
-         [&options](const std::string& text) {
-           options.secret = abguess::parse_code(text);
-           if (!options.secret) throw CLI::ValidationError("--secret", "not a code");
-         },
-         "the secret of the first game, four different digits such as 0123 (default: drawn at random)")
-      ->type_name("CODE");
-  command_line.expect("--secret", "four different digits such as 0123");
-  app.add_option_function<std::uint32_t>("--seed", [&options](const std::uint32_t& seed) { options.seed = seed; },
-                                         "seed for drawing secrets (default: the clock); the same seed draws the "
-                                         "same secrets")
-      ->type_name("N");
-  command_line.expect("--seed", "a whole number from 0 to 4294967295");
+  command_line.add_code("--secret", options.secret,
+                        "the secret of the first game, four different digits such as 0123 (default: drawn at "
+                        "random)");
+  command_line.add_seed(options.seed,
+                        "seed for drawing secrets (default: the clock); the same seed draws the same secrets");
   app.add_flag("--evil", options.evil,
                "fix no secret: answer each guess so as to keep the most codes possible, truthfully");
-  app.add_option("--objective", options.objective,
-                 "what the hints and the review count: guessed, every guess until 4A 0B (default); named, until "
-                 "one code is left")
-      ->check(CLI::IsMember({"guessed", "named"}))
-      ->type_name("guessed|named");
-  command_line.expect("--objective", "guessed or named");
+  command_line.add_objective(options.objective,
+                             "what the hints and the review count: guessed, every guess until 4A 0B (default); "
+                             "named, until one code is left");
   app.add_flag("--no-review", options.no_review, "no review after a game");
   if (const auto status = command_line.parse(argc, argv)) return *status;
 
@@ -87,13 +75,9 @@ int main(int argc, char** argv) {
   const auto objective = options.objective == "named" ? abguess::Objective::Named : abguess::Objective::Guessed;
   abguess::Analysis analysis(objective);
   abguess::ParSearch pars;
-  abguess::DescriptorInput input_buffer(0);
-  abguess::DescriptorOutput output_buffer(1);
-  std::istream input(&input_buffer);
-  std::ostream output(&output_buffer);
-  output.exceptions(std::ios::badbit);
+  abguess::Console console;
   try {
-    abguess::PlayDialogue dialogue(input, output, analysis, pars, draw_secret,
+    abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
                                    abguess::PlayOptions{options.evil, !options.no_review});
     return dialogue.run() ? EXIT_FINISHED : EXIT_UNFINISHED;
   } catch (const std::system_error& failure) {
