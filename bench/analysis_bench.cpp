@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "adversary.h"
 #include "analysis.h"
 #include "rows.h"
 
@@ -81,5 +82,38 @@ BENCHMARK(BM_AnswerARow)
     ->ArgNames({"rows", "player"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// How long a hint against the adversary takes when its par is not known
+// yet: the par after two or three random guesses (the adversary answering),
+// from a fresh search each.
+void BM_ParOfAPosition(benchmark::State& state) {
+  const int guesses = static_cast<int>(state.range(0));
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
+  std::vector<std::vector<Row>> positions;
+  for (int game = 0; game < 8; ++game) {
+    std::vector<Row> rows;
+    for (int k = 0; k < guesses; ++k) {
+      const abguess::Code g = abguess::code_at(pick(random));
+      rows.push_back({g, abguess::evil_answer(abguess::codes_fitting(rows), g)});
+    }
+    positions.push_back(rows);
+  }
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    seconds.clear();
+    for (const std::vector<Row>& rows : positions) {
+      abguess::ParSearch pars;
+      const auto start = Clock::now();
+      benchmark::DoNotOptimize(pars.par(rows));
+      seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
+  state.counters["slowest_ms"] = 1000 * seconds.back();
+}
+BENCHMARK(BM_ParOfAPosition)->Arg(2)->Arg(3)->ArgNames({"guesses"})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
