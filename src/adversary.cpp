@@ -15,14 +15,6 @@ namespace {
 // Answers a guess can get other than the exact one.
 constexpr int INEXACT_ANSWERS = 13;
 
-std::vector<CodeIndex> indices_in(const CodeSet& set) {
-  std::vector<CodeIndex> codes;
-  for (int i = 0; i < CODE_COUNT; ++i) {
-    if (set.test(i)) codes.push_back(static_cast<CodeIndex>(i));
-  }
-  return codes;
-}
-
 // The answer class the adversary gives to guess g at `set`, and how many
 // codes it keeps.  Classes go in the order of 10 * A + B, so the first
 // largest is the smaller value.
@@ -157,11 +149,7 @@ ParSearch::ParSearch(bool use_known_pars) : engine_(std::make_unique<Engine>()),
 ParSearch::~ParSearch() = default;
 
 ParValue ParSearch::par(std::span<const Row> rows) {
-  std::vector<int> history;
-  for (const Row& row : rows) {
-    const int g = index_of_code(row.guess);
-    if (std::find(history.begin(), history.end(), g) == history.end()) history.push_back(g);
-  }
+  std::vector<int> history = guesses_of(rows);
   const CodeSet set = codes_fitting(rows);
   if (use_known_pars_) {
     if (set.all()) return {WHOLE_GAME_PAR, 123};

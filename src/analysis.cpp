@@ -12,14 +12,6 @@ namespace {
 
 AnswerClass class_of(Score answer) { return four_of_ten().answer_class(answer / 10, answer % 10); }
 
-std::vector<CodeIndex> indices_in(const CodeSet& set) {
-  std::vector<CodeIndex> codes;
-  for (int i = 0; i < CODE_COUNT; ++i) {
-    if (set.test(i)) codes.push_back(static_cast<CodeIndex>(i));
-  }
-  return codes;
-}
-
 }  // namespace
 
 class Analysis::Engine {
@@ -38,10 +30,6 @@ class Analysis::Engine {
   std::optional<NextGuess> early_value(const CodeSet& set, std::span<const Row> rows) const;
   std::optional<NextGuess> whole_game_value() const;
   NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
-  int small_set_worst(int n) const {
-    if (n == 0) return 0;
-    return objective_ == Objective::Named ? n - 1 : n;
-  }
 
   Objective objective_;
   SetSearch search_;
@@ -59,9 +47,8 @@ std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
     const int n = sizes[a];
     if (n == 0 || a == game.exact_class()) continue;
     if (n <= 2) {
-      const int cost = objective_ == Objective::Named ? (n == 1 ? 0 : 2) : (n == 1 ? 1 : 3);
-      whole.figure += Figure{cost, cost};
-      deepest = std::max(deepest, small_set_worst(n));
+      whole.figure += Figure{search_.small_set_cost(n), search_.small_set_cost(n)};
+      deepest = std::max(deepest, search_.small_set_worst(n));
       continue;
     }
     const auto entry = early_.after_one(static_cast<AnswerClass>(a));
@@ -104,12 +91,7 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
                                            Clock::time_point deadline) {
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
-  // Relabellings that keep every guess keep the set the rows leave.
-  std::vector<int> history;
-  for (const Row& row : rows) {
-    const int g = index_of_code(row.guess);
-    if (std::find(history.begin(), history.end(), g) == history.end()) history.push_back(g);
-  }
+  std::vector<int> history = guesses_of(rows);
   search_.set_deadline(deadline);
   try {
     int best = -1;
@@ -132,13 +114,9 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
 NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline) {
   const int n = static_cast<int>(set.count());
   if (n <= 2) {
-    // One code: guess it (Guessed) or it is named (Named); two: guess one.
     const Code first = n > 0 ? codes_in(set).front() : 0;
-    const bool named = objective_ == Objective::Named;
-    int cost = 0;
-    if (n == 1) cost = named ? 0 : 1;
-    if (n == 2) cost = named ? 2 : 3;
-    return NextGuess{first, {cost, cost}, small_set_worst(n)};
+    const int cost = search_.small_set_cost(n);
+    return NextGuess{first, {cost, cost}, search_.small_set_worst(n)};
   }
   if (auto early = early_value(set, rows)) return *early;
   return searched_value(set, rows, deadline);

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -150,24 +152,25 @@ std::string CommandLine::usage_error(const CLI::Error& error, const std::vector<
   return message;
 }
 
+int CommandLine::finish_writing(int status) const {
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << program_ << ": cannot write to standard output: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  return status;
+}
+
 std::optional<int> CommandLine::parse(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const auto written = [this](int status) {
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << program_ << ": cannot write to standard output\n";
-      return 1;
-    }
-    return status;
-  };
   try {
     app_.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << help();
-    return written(0);
+    return finish_writing(0);
   } catch (const CLI::CallForVersion&) {
     std::cout << program_ << " " << version_ << "\n";
-    return written(0);
+    return finish_writing(0);
   } catch (const CLI::ParseError& error) {
     std::cerr << program_ << ": " << usage_error(error, arguments) << "; try --help\n";
     return EXIT_USAGE;

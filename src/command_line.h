@@ -50,6 +50,10 @@ class CommandLine {
   // exit status, help or version or the usage error already written.
   std::optional<int> parse(int argc, char** argv);
 
+  // Flushes standard output; a failed write is reported and turns the
+  // status into 1.
+  int finish_writing(int status) const;
+
   std::string help() const;
   // The plain-words form of a CLI11 error, given the command line it came from.
   std::string usage_error(const CLI::Error& error, const std::vector<std::string>& arguments) const;

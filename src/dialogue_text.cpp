@@ -4,6 +4,8 @@
 
 namespace abguess {
 
+std::string code_string(Code code) { return code_text(code).data(); }
+
 std::string answer_text(Score answer) {
   return std::to_string(answer / 10) + "A" + std::to_string(answer % 10) + "B";
 }

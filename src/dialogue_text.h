@@ -15,6 +15,9 @@ inline constexpr std::string_view IMPOSSIBLE_ANSWER =
     "and 3A 1B cannot happen.";
 inline constexpr std::string_view NOT_A_GUESS = "A guess is four different digits, such as 0123.";
 
+// "0123" for the code 123.
+std::string code_string(Code code);
+
 // "1A2B" for the score 12.
 std::string answer_text(Score answer);
 

@@ -16,12 +16,6 @@ namespace {
 constexpr int FIRST_GUESS = 0;  // 0123
 constexpr int SMALLEST_LISTED = 3;
 
-std::string code_digits(const SearchGame& game, int code) {
-  std::string text;
-  for (int p = 0; p < game.positions(); ++p) text += static_cast<char>('0' + game.digits(code)[p]);
-  return text;
-}
-
 std::string answer_text(const SearchGame& game, AnswerClass answer) {
   return std::to_string(game.answer_a(answer)) + "A" + std::to_string(game.answer_b(answer)) + "B";
 }
@@ -164,7 +158,7 @@ std::string EarlyPositions::text(const SearchGame& game, Objective objective) co
       << "# Each line: the first answer [, the second guess and its answer]: total, a best guess, worst case.\n"
       << "# Written by: abguess-solve --objective " << name << " --early-positions FILE\n";
   const auto line = [&](const EarlyValue& v) {
-    out << ": " << v.total << ' ' << code_digits(game, v.best_guess) << ' ' << v.worst << '\n';
+    out << ": " << v.total << ' ' << game.text(v.best_guess) << ' ' << v.worst << '\n';
   };
   for (const auto& [first_answer, value] : one_) {
     out << answer_text(game, first_answer);
@@ -172,7 +166,7 @@ std::string EarlyPositions::text(const SearchGame& game, Objective objective) co
     for (const auto& [key, two_value] : two_) {
       const auto& [a1, g2, a2] = key;
       if (a1 != first_answer) continue;
-      out << answer_text(game, a1) << ' ' << code_digits(game, g2) << ' ' << answer_text(game, a2);
+      out << answer_text(game, a1) << ' ' << game.text(g2) << ' ' << answer_text(game, a2);
       line(two_value);
     }
   }
@@ -274,9 +268,13 @@ extern const char EARLY_POSITIONS_GUESSED_TEXT[];
 extern const char EARLY_POSITIONS_NAMED_TEXT[];
 
 const EarlyPositions& compiled_early_positions(Objective objective) {
+  // Each table is read when first asked for: a program counts one way.
+  if (objective == Objective::Named) {
+    static const EarlyPositions named = EarlyPositions::parse(four_of_ten(), EARLY_POSITIONS_NAMED_TEXT);
+    return named;
+  }
   static const EarlyPositions guessed = EarlyPositions::parse(four_of_ten(), EARLY_POSITIONS_GUESSED_TEXT);
-  static const EarlyPositions named = EarlyPositions::parse(four_of_ten(), EARLY_POSITIONS_NAMED_TEXT);
-  return objective == Objective::Named ? named : guessed;
+  return guessed;
 }
 
 }  // namespace abguess

@@ -24,7 +24,7 @@ constexpr std::string_view HELP[] = {
     "  quit     end (so does the end of input)",
 };
 
-std::string row_text(const Row& row) { return std::string(code_text(row.guess).data()) + " " + answer_text(row.answer); }
+std::string row_text(const Row& row) { return code_string(row.guess) + " " + answer_text(row.answer); }
 
 }  // namespace
 

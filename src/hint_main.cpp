@@ -1,7 +1,5 @@
 // abguess-hint: the exact analysis of a game in which you guess.
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -42,24 +40,15 @@ int usage_error(const std::string& what) {
   return abguess::EXIT_USAGE;
 }
 
-int finish_writing(int status) {
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "abguess-hint: cannot write to standard output: " << std::strerror(errno) << '\n';
-    return EXIT_FAILED;
-  }
-  return status;
-}
-
-int one_shot(const Options& options, abguess::Analysis& analysis, const std::vector<abguess::Row>& rows,
-             std::chrono::steady_clock::duration budget) {
+int one_shot(const Options& options, const abguess::CommandLine& command_line, abguess::Analysis& analysis,
+             const std::vector<abguess::Row>& rows, std::chrono::steady_clock::duration budget) {
   const abguess::Report report = analysis.report(rows, budget);
   if (options.json) {
     std::cout << abguess::report_json(report) << '\n';
   } else {
     for (const std::string& line : abguess::report_lines(report, options.list)) std::cout << line << '\n';
   }
-  return finish_writing(report.conflict.empty() ? EXIT_DONE : EXIT_FAILED);
+  return command_line.finish_writing(report.conflict.empty() ? EXIT_DONE : EXIT_FAILED);
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
   const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(options.seconds));
   abguess::Analysis analysis(objective);
-  if (!rows.empty() || options.json) return one_shot(options, analysis, rows, budget);
+  if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
 
   abguess::Console console;
   try {

@@ -1,6 +1,5 @@
 #include "play_dialogue.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "dialogue_text.h"
@@ -23,22 +22,14 @@ constexpr std::string_view HELP[] = {
     "  quit     end (so does the end of input)",
 };
 
-std::string fixed2(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 std::string lost_text(double least, double most, bool whole) {
   const auto amount = [whole](double v) {
     if (whole) return std::to_string(static_cast<int>(v)) + (v == 1 ? " guess" : " guesses");
-    return fixed2(v) + " guesses";
+    return two_decimals(v) + " guesses";
   };
   if (least == most) return least == 0 ? "none lost" : amount(most) + " lost";
   return "between " + amount(least) + " and " + amount(most) + " lost";
 }
-
-std::string code_string(Code c) { return code_text(c).data(); }
 
 }  // namespace
 

@@ -11,11 +11,6 @@ namespace abguess {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
 
 // Four decimals, as a number: 91 / 37 gives 2.4595.
 double rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
@@ -24,25 +19,29 @@ double per_code(int total, int codes) { return codes == 0 ? 0.0 : static_cast<do
 
 std::string objective_name(Objective objective) { return objective == Objective::Named ? "named" : "guessed"; }
 
-std::string code_string(Code c) { return code_text(c).data(); }
-
 // Guesses lost by the row's guess; a range when either figure is a bound.
 std::string lost_text(const RowGrade& grade) {
   const int n = grade.codes_before;
   if (grade.best.proven() && grade.yours.proven()) {
     if (grade.yours.total == grade.best.total) return "none lost";
-    return fixed(per_code(grade.yours.total - grade.best.total, n), 2) + " lost";
+    return two_decimals(per_code(grade.yours.total - grade.best.total, n)) + " lost";
   }
   const int least = std::max(0, grade.yours.lower - grade.best.total);
   const int most = grade.yours.total - grade.best.lower;
-  return "between " + fixed(per_code(least, n), 2) + " and " + fixed(per_code(most, n), 2) + " lost";
+  return "between " + two_decimals(per_code(least, n)) + " and " + two_decimals(per_code(most, n)) + " lost";
 }
 
 }  // namespace
 
+std::string two_decimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
 std::string average_text(const Figure& figure, int codes) {
-  if (figure.proven()) return fixed(per_code(figure.total, codes), 2);
-  return "between " + fixed(per_code(figure.lower, codes), 2) + " and " + fixed(per_code(figure.total, codes), 2);
+  if (figure.proven()) return two_decimals(per_code(figure.total, codes));
+  return "between " + two_decimals(per_code(figure.lower, codes)) + " and " + two_decimals(per_code(figure.total, codes));
 }
 
 std::string codes_left_line(const std::vector<Code>& codes, int list) {

@@ -9,6 +9,9 @@
 
 namespace abguess {
 
+// A figure with two decimals, "2.46".
+std::string two_decimals(double value);
+
 // "2.46", or "between 2.40 and 2.46" for a figure not proven: a total over
 // `codes` codes as guesses per code.
 std::string average_text(const Figure& figure, int codes);

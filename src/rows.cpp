@@ -1,5 +1,6 @@
 #include "rows.h"
 
+#include <algorithm>
 #include <array>
 
 namespace abguess {
@@ -87,6 +88,23 @@ std::vector<Code> codes_in(const CodeSet& set) {
     if (set.test(i)) codes.push_back(code_at(i));
   }
   return codes;
+}
+
+std::vector<CodeIndex> indices_in(const CodeSet& set) {
+  std::vector<CodeIndex> codes;
+  for (int i = 0; i < CODE_COUNT; ++i) {
+    if (set.test(i)) codes.push_back(static_cast<CodeIndex>(i));
+  }
+  return codes;
+}
+
+std::vector<int> guesses_of(std::span<const Row> rows) {
+  std::vector<int> guesses;
+  for (const Row& row : rows) {
+    const int g = index_of_code(row.guess);
+    if (std::find(guesses.begin(), guesses.end(), g) == guesses.end()) guesses.push_back(g);
+  }
+  return guesses;
 }
 
 std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last) {

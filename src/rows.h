@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code.h"
+#include "search_game.h"
 #include "store.h"
 
 namespace abguess {
@@ -29,6 +30,12 @@ int index_of_code(Code code);
 CodeSet codes_fitting(const Row& row);
 CodeSet codes_fitting(std::span<const Row> rows);
 std::vector<Code> codes_in(const CodeSet& set);
+
+// The codes of a set as the search numbers them (the same ascending order).
+std::vector<CodeIndex> indices_in(const CodeSet& set);
+// The rows' guesses, each once, as the search numbers them: relabellings
+// that keep every one of them keep the set the rows leave.
+std::vector<int> guesses_of(std::span<const Row> rows);
 
 // When no code fits every one of `earlier` together with `last`: the fewest
 // of the earlier rows (positions in `earlier`, ascending) that no code fits

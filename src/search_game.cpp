@@ -76,6 +76,12 @@ AnswerClass SearchGame::answer_class(int a, int b) const {
   return static_cast<AnswerClass>(found - answers_.begin());
 }
 
+std::string SearchGame::text(int code) const {
+  std::string digits;
+  for (int p = 0; p < positions_; ++p) digits += static_cast<char>('0' + codes_[code][p]);
+  return digits;
+}
+
 int SearchGame::index_of(const Digits& d) const {
   int value = 0;
   for (int p = 0; p < positions_; ++p) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ class SearchGame {
   // The answer to guess g when the secret is s (symmetric in g and s).
   AnswerClass answer(int g, int s) const { return table_[static_cast<std::size_t>(g) * size() + s]; }
   const AnswerClass* answers_to(int g) const { return &table_[static_cast<std::size_t>(g) * size()]; }
+
+  // A code's digits as text, such as "0123".
+  std::string text(int code) const;
 
   // Index of a code given by its digits; -1 when it is not a code.
   int index_of(const Digits& d) const;

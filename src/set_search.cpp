@@ -132,11 +132,9 @@ std::uint64_t SetSearch::partition_hash(int g, const CodeIndex* set, int n) cons
 
 int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std::vector<int>& history,
                     int* best_guess) {
-  if (n == 0) return 0;
   if (n <= 2) {
-    if (best_guess != nullptr) *best_guess = set[0];
-    if (n == 1) return named() ? 0 : 1;
-    return named() ? 2 : 3;
+    if (best_guess != nullptr && n > 0) *best_guess = set[0];
+    return small_set_cost(n);
   }
   const SetKey key = key_of(set, n);
   const auto remembered = memory_.find(key);
@@ -266,10 +264,7 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
 }
 
 int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {
-  if (n <= 2) {
-    std::vector<int> own_history = history;
-    return solve(set, n, UNBOUNDED, max_parts(), own_history, nullptr);
-  }
+  if (n <= 2) return small_set_cost(n);
   const auto remembered = known(set, n);
   if (remembered && remembered->exact) return remembered->value;
   // Every guess costs at least |S| plus what is known of each of its parts;
@@ -306,20 +301,19 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
   return bound;
 }
 
-namespace {
-
-// Guesses still needed by a set of one or two codes, at worst: a pair is
-// settled by guessing one of its codes.
-int trivial_worst(int n, bool named) {
+int SetSearch::small_set_cost(int n) const {
   if (n == 0) return 0;
-  if (named) return n == 1 ? 0 : 1;
-  return n;
+  if (n == 1) return named() ? 0 : 1;
+  return named() ? 2 : 3;
 }
 
-}  // namespace
+int SetSearch::small_set_worst(int n) const {
+  if (n == 0) return 0;
+  return named() ? n - 1 : n;
+}
 
 int SetSearch::worst_case(const CodeIndex* set, int n, std::vector<int>& history) {
-  if (n <= 2) return trivial_worst(n, named());
+  if (n <= 2) return small_set_worst(n);
   int best = -1;
   solve(set, n, UNBOUNDED, max_parts(), history, &best);
   std::vector<CodeIndex> parts(n);
@@ -339,8 +333,8 @@ int SetSearch::worst_case(const CodeIndex* set, int n, std::vector<int>& history
 int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst) {
   if (n <= 2) {
     *first_guess = n > 0 ? set[0] : -1;
-    *worst = trivial_worst(n, named());
-    return solve(set, n, UNBOUNDED, max_parts(), history, nullptr);
+    *worst = small_set_worst(n);
+    return small_set_cost(n);
   }
   const auto remembered = known(set, n);
   if (remembered && remembered->exact) {

@@ -95,6 +95,11 @@ class SetSearch {
   // holds for every set.
   int max_parts() const { return scanner_.bounds().max_parts(); }
 
+  // A set of at most two codes needs no search: its cost (one code is named,
+  // or guessed; of two, one is guessed), and the guesses it needs at worst.
+  int small_set_cost(int n) const;
+  int small_set_worst(int n) const;
+
   // Searches from now on throw SearchInterrupted once `deadline` has passed;
   // nothing: no deadline.
   void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }

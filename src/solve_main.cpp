@@ -26,18 +26,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int USAGE_ERROR = 2;
 constexpr int OUTPUT_ERROR = 1;
 
-std::string code_text(const abguess::SearchGame& game, int code) {
-  std::string text;
-  for (int p = 0; p < game.positions(); ++p) text += static_cast<char>('0' + game.digits(code)[p]);
-  return text;
-}
-
 // Depth first, answers in ascending order, so that the same strategy is
 // always written the same way and a change shows as a small diff.
 void write_decisions(const abguess::SearchGame& game, const abguess::SearchStrategy& strategy, int node,
                      std::vector<abguess::AnswerPair>& path, std::ostream& out) {
   const abguess::StrategyNode& decision = strategy.nodes[node];
-  out << abguess::decision_line(path, code_text(game, decision.guess)) << '\n';
+  out << abguess::decision_line(path, game.text(decision.guess)) << '\n';
   for (int a = 0; a < game.answer_classes(); ++a) {
     if (decision.next[a] == abguess::StrategyNode::NO_NODE) continue;
     path.push_back({game.answer_a(static_cast<abguess::AnswerClass>(a)), game.answer_b(static_cast<abguess::AnswerClass>(a))});
@@ -191,7 +185,7 @@ int main(int argc, char** argv) {
   // strategy does, not what the search believed.
   const abguess::StrategyCount count = abguess::count_guesses(game, report.strategy, objective);
   std::printf("game: %d of %d digits, %d codes; objective: %s; first guess %s\n", positions, symbols,
-              game.size(), objective_name.c_str(), code_text(game, 0).c_str());
+              game.size(), objective_name.c_str(), game.text(0).c_str());
   std::printf("least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
               static_cast<double>(report.total) / game.size());
   std::printf("guesses, secrets:");
