@@ -1,0 +1,42 @@
+// The rows of a game in which the player guesses: each row a guess and the
+// answer it got.  Which codes fit them, and when they cannot all be true,
+// which of them to check.
+#pragma once
+
+#include <bitset>
+#include <span>
+#include <vector>
+
+#include "code.h"
+#include "row.h"
+#include "search_game.h"
+#include "store.h"
+
+namespace abguess {
+
+// A set of codes, one bit per code in ascending order (0123 is bit 0).
+using CodeSet = std::bitset<CODE_COUNT>;
+
+// Every code, in ascending order: code_at(i) is bit i's code.
+Code code_at(int index);
+// The bit of a code of four different digits; -1 for anything else.
+int index_of_code(Code code);
+
+CodeSet codes_fitting(const Row& row);
+CodeSet codes_fitting(std::span<const Row> rows);
+std::vector<Code> codes_in(const CodeSet& set);
+
+// The codes of a set as the search numbers them (the same ascending order).
+std::vector<CodeIndex> indices_in(const CodeSet& set);
+// The rows' guesses, each once, as the search numbers them: relabellings
+// that keep every one of them keep the set the rows leave.
+std::vector<int> guesses_of(std::span<const Row> rows);
+
+// When no code fits every one of `earlier` together with `last`: the fewest
+// of the earlier rows (positions in `earlier`, ascending) that no code fits
+// together with `last`.  Empty when some code fits them all.  When the
+// rows are so many that trying every choice would take long, the rows named
+// are still a conflict none of whose rows can be left out.
+std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last);
+
+}  // namespace abguess

@@ -1,9 +1,0 @@
-#include "classic_strategy.h"
-
-namespace abguess {
-
-Code ClassicStrategy::next_guess(std::span<const Turn> /*turns*/, const Store& live) {
-  return live.l[chooser_.choose(live)];
-}
-
-}  // namespace abguess

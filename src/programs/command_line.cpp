@@ -1,0 +1,245 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "abguess_version.h"
+#include "notation.h"
+
+namespace abguess {
+
+namespace {
+
+// Column where option descriptions start in the help.
+constexpr std::size_t DESCRIPTION_COLUMN = 26;
+
+bool takes_value(const CLI::Option& option) { return option.get_type_size() != 0; }
+bool is_positional(const CLI::Option& option) { return option.get_lnames().empty() && option.get_snames().empty(); }
+bool looks_like_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+// The name an option is known by in messages: its first long name.
+std::string shown_name(const CLI::Option& option) {
+  if (!option.get_lnames().empty()) return "--" + option.get_lnames().front();
+  if (!option.get_snames().empty()) return "-" + option.get_snames().front();
+  return option.get_name();
+}
+
+// The shown name of an option's value, without the choices CLI11 adds.
+std::string value_name(const CLI::Option& option) {
+  std::string name = option.get_type_name();
+  const std::size_t colon = name.find(':');
+  if (colon != std::string::npos) name.erase(colon);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t indent) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string line;
+  for (std::string word; words >> word;) {
+    const std::size_t start = lines.empty() ? 0 : indent;
+    if (!line.empty() && start + line.size() + 1 + word.size() > width) {
+      lines.push_back(std::string(start, ' ') + line);
+      line.clear();
+    }
+    line += line.empty() ? word : " " + word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::string(lines.empty() ? 0 : indent, ' ') + line);
+  return lines;
+}
+
+CommandLine::CommandLine(std::string program, std::string description, std::string footer)
+    : program_(std::move(program)), footer_(std::move(footer)), app_(std::move(description), program_) {
+  app_.set_help_flag("-h,--help", "print this help and exit");
+  app_.set_version_flag("--version", program_ + " " + ABGUESS_VERSION, "print the version and exit");
+}
+
+CLI::Option* CommandLine::add_code(const std::string& name, std::optional<Code>& code, const std::string& description) {
+  expect(name, "four different digits such as 0123");
+  return app_
+      .add_option_function<std::string>(
+          name,
+          [&code, name](const std::string& text) {
+            code = parse_code(text);
+            if (!code) throw CLI::ValidationError(name, "not a code");
+          },
+          description)
+      ->type_name("CODE");
+}
+
+CLI::Option* CommandLine::add_seed(std::optional<std::uint32_t>& seed, const std::string& description) {
+  expect("--seed", "a whole number from 0 to 4294967295");
+  return app_.add_option_function<std::uint32_t>("--seed", [&seed](const std::uint32_t& value) { seed = value; },
+                                                 description)
+      ->type_name("N");
+}
+
+CLI::Option* CommandLine::add_objective(Objective& objective, const std::string& description) {
+  expect("--objective", "guessed or named");
+  return app_
+      .add_option_function<std::string>(
+          "--objective",
+          [&objective](const std::string& name) {
+            const std::optional<Objective> parsed = parse_objective(name);
+            if (!parsed) throw CLI::ValidationError("--objective", "not an objective");
+            objective = *parsed;
+          },
+          description)
+      ->type_name("guessed|named");
+}
+
+std::string CommandLine::help() const {
+  std::string text = "Usage: " + program_ + " [OPTIONS]";
+  std::vector<const CLI::Option*> positionals;
+  for (const CLI::Option* option : app_.get_options()) {
+    if (option->get_lnames().empty() && option->get_snames().empty()) positionals.push_back(option);
+  }
+  for (const CLI::Option* option : positionals) text += " [" + value_name(*option) + "...]";
+  text += "\n\n";
+  for (const std::string& line : wrap_words(app_.get_description(), HELP_WIDTH)) text += line + "\n";
+  const auto entry = [&text](const std::string& left, const std::string& description) {
+    std::string head = "  " + left;
+    std::vector<std::string> lines = wrap_words(description, HELP_WIDTH - DESCRIPTION_COLUMN);
+    if (head.size() + 1 > DESCRIPTION_COLUMN) {
+      text += head + "\n";
+      head.clear();
+    }
+    for (const std::string& line : lines) {
+      const std::string trimmed = line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+      text += head + std::string(DESCRIPTION_COLUMN - head.size(), ' ') + trimmed + "\n";
+      head.clear();
+    }
+  };
+  if (!positionals.empty()) {
+    text += "\nArguments:\n";
+    for (const CLI::Option* option : positionals) entry(value_name(*option) + "...", option->get_description());
+  }
+  text += "\nOptions:\n";
+  for (const CLI::Option* option : app_.get_options()) {
+    if (option->get_lnames().empty() && option->get_snames().empty()) continue;
+    std::string names;
+    for (const std::string& s : option->get_snames()) names += "-" + s + ", ";
+    for (const std::string& l : option->get_lnames()) names += "--" + l + ", ";
+    names.erase(names.size() - 2);
+    if (option->get_type_size() != 0) names += " " + value_name(*option);
+    entry(names, option->get_description());
+  }
+  if (!footer_.empty()) {
+    text += "\n";
+    for (const std::string& line : wrap_words(footer_, HELP_WIDTH)) text += line + "\n";
+  }
+  return text;
+}
+
+std::string CommandLine::expected_of(const std::string& option) const {
+  const auto expected = expected_.find(option);
+  return expected != expected_.end() ? expected->second : "a value";
+}
+
+void CommandLine::record_checks() {
+  for (CLI::Option* option : app_.get_options()) {
+    if (!takes_value(*option)) continue;
+    // A transform runs before every other check of the option, and before
+    // its value is converted: whatever fails next is this value's fault.
+    option->transform(
+        [this, name = shown_name(*option)](std::string value) {
+          last_checked_ = Checked{name, value};
+          return value;
+        },
+        "", "record");
+  }
+}
+
+// Walks the arguments as the parser does.  What it finds here needs no
+// knowledge of any value, so it is told by the arguments alone, not by the
+// words of the parser's own messages.
+std::optional<std::string> CommandLine::mistake_in(const std::vector<std::string>& arguments) const {
+  std::size_t positional_room = 0;
+  for (const CLI::Option* option : app_.get_options()) {
+    if (is_positional(*option)) positional_room += static_cast<std::size_t>(std::max(0, option->get_items_expected_max()));
+  }
+  std::map<const CLI::Option*, int> times_given;
+  std::size_t positionals = 0;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || !looks_like_option(argument)) {
+      if (++positionals <= positional_room) continue;
+      if (arguments_.empty()) return "no arguments are taken, but '" + argument + "' was given";
+      return "'" + argument + "' is not " + arguments_;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const CLI::Option* option = app_.get_option_no_throw(name);
+    if (option == nullptr) return "there is no option " + name;
+    if (!takes_value(*option)) continue;
+    const bool value_follows = equals != std::string::npos ||
+                               (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0);
+    if (!value_follows) return shown_name(*option) + " needs a value: " + expected_of(shown_name(*option));
+    if (equals == std::string::npos) ++i;
+    if (++times_given[option] > 1 && option->get_items_expected_max() <= 1) {
+      return shown_name(*option) + " was given more than once; give it once";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CommandLine::usage_error(const CLI::Error& error, const std::vector<std::string>& arguments) const {
+  if (const std::optional<std::string> mistake = mistake_in(arguments)) return *mistake;
+  const bool bad_value = dynamic_cast<const CLI::ConversionError*>(&error) != nullptr ||
+                         dynamic_cast<const CLI::ValidationError*>(&error) != nullptr;
+  if (bad_value && !last_checked_.option.empty()) {
+    return last_checked_.option + " takes " + expected_of(last_checked_.option) + ", not '" + last_checked_.value + "'";
+  }
+  return error.what();
+}
+
+int CommandLine::finish_writing(int status) const {
+  // Some programs print with stdio, some with streams: both are checked,
+  // and a write that failed earlier shows in stdio's error flag.
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::cerr << program_ << ": cannot write to standard output: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  return status;
+}
+
+std::optional<int> CommandLine::parse(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  record_checks();
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << help();
+    return finish_writing(0);
+  } catch (const CLI::CallForVersion&) {
+    std::cout << program_ << " " << ABGUESS_VERSION << "\n";
+    return finish_writing(0);
+  } catch (const CLI::ParseError& error) {
+    return usage_failure(usage_error(error, arguments));
+  }
+  return std::nullopt;
+}
+
+int CommandLine::usage_failure(const std::string& what) const {
+  std::cerr << program_ << ": " << what << "; try --help\n";
+  return EXIT_USAGE;
+}
+
+int CommandLine::failure(const std::string& what_failed, const std::string& reason) const {
+  std::cout.flush();
+  std::cerr << program_ << ": " << what_failed << ": " << reason << '\n';
+  return 1;
+}
+
+}  // namespace abguess

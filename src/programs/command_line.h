@@ -1,0 +1,106 @@
+// The command line every program shares: options through CLI11, help text
+// wrapped at word boundaries within 80 columns, and usage errors in plain
+// words ("--seed takes a whole number from 0 to 4294967295, not '-1'"), one
+// line on standard error ending "; try --help", exit status 2.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code.h"
+#include "objective.h"
+
+namespace abguess {
+
+inline constexpr int EXIT_USAGE = 2;
+inline constexpr int HELP_WIDTH = 80;
+
+// `text` broken into lines of at most `width` columns at blanks, each line
+// after the first indented by `indent` blanks; a word longer than a line
+// stands alone on its line.
+std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t indent = 0);
+
+class CommandLine {
+ public:
+  CommandLine(std::string program, std::string description, std::string footer);
+
+  const std::string& program() const { return program_; }
+
+  CLI::App& app() { return app_; }
+
+  // What an option's value must be, in words, for its usage errors: "a
+  // whole number from 0 to 4294967295".
+  void expect(const std::string& option, const std::string& what) { expected_[option] = what; }
+  // The options that mean the same in several programs, registered with
+  // what they expect.
+  // A code, four different digits such as 0123 (--first, --secret).
+  CLI::Option* add_code(const std::string& name, std::optional<Code>& code, const std::string& description);
+  // --seed N, 0 to 4294967295.
+  CLI::Option* add_seed(std::optional<std::uint32_t>& seed, const std::string& description);
+  // --objective guessed|named, what is counted.
+  CLI::Option* add_objective(Objective& objective, const std::string& description);
+
+  // What plain arguments may be given, for "unexpected argument" errors;
+  // empty: none.
+  void arguments(const std::string& what) { arguments_ = what; }
+
+  // Parses the options.  Nothing when the program should go on; else the
+  // exit status, help or version or the usage error already written.
+  std::optional<int> parse(int argc, char** argv);
+
+  // Flushes standard output; a failed write is reported and turns the
+  // status into 1.
+  int finish_writing(int status) const;
+
+  // A usage error found after parsing: "PROGRAM: what; try --help" on
+  // standard error; returns EXIT_USAGE.
+  int usage_failure(const std::string& what) const;
+  // A failure while working: "PROGRAM: what failed: reason" on standard
+  // error; returns 1.
+  int failure(const std::string& what_failed, const std::string& reason) const;
+
+  // Runs `work` and returns its status; an exception that escapes it is
+  // reported as failure(what_failed, its reason) instead of ending the
+  // program unexplained.
+  template <typename Work>
+  int guarded(const std::string& what_failed, Work&& work) const {
+    try {
+      return work();
+    } catch (const std::exception& error) {
+      return failure(what_failed, error.what());
+    }
+  }
+
+  std::string help() const;
+  // The plain-words form of a CLI11 error, given the command line it came from.
+  std::string usage_error(const CLI::Error& error, const std::vector<std::string>& arguments) const;
+
+ private:
+  // The option and value CLI11 checked or converted last.
+  struct Checked {
+    std::string option;
+    std::string value;
+  };
+  // Makes every option record its values as they are checked, so that a
+  // failed check or conversion is put down to the right option.
+  void record_checks();
+  // The first mistake in the arguments that needs no value checked: an
+  // unknown option, a missing value, an option given twice, an argument
+  // too many.
+  std::optional<std::string> mistake_in(const std::vector<std::string>& arguments) const;
+  std::string expected_of(const std::string& option) const;
+
+  std::string program_;
+  std::string footer_;
+  CLI::App app_;
+  Checked last_checked_;
+  std::map<std::string, std::string> expected_;
+  std::string arguments_;
+};
+
+}  // namespace abguess

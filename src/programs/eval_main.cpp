@@ -1,0 +1,163 @@
+// abguess-eval: plays the solver against every secret and reports how many
+// guesses it needs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "code.h"
+#include "command_line.h"
+#include "strategies.h"
+#include "evaluation.h"
+#include "notation.h"
+#include "store.h"
+
+namespace {
+
+using abguess::Code;
+using abguess::StrategyResult;
+using Clock = std::chrono::steady_clock;
+
+constexpr Code DEFAULT_FIRST_GUESS = 123;
+constexpr int WORST_SECRETS_SHOWN = 20;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void print_distribution(const StrategyResult& result) {
+  const abguess::GuessTally& tally = result.tally;
+  std::printf("guesses shown, secrets:\n");
+  for (std::size_t guesses = 1; guesses < tally.secrets_by_guesses.size(); ++guesses) {
+    std::printf("%zu %lld\n", guesses, static_cast<long long>(tally.secrets_by_guesses[guesses]));
+  }
+  const double games = static_cast<double>(tally.games());
+  std::printf("games: %lld\n", static_cast<long long>(tally.games()));
+  std::printf("mean guesses shown: %.4f (%lld in all)\n", static_cast<double>(tally.guesses()) / games,
+              static_cast<long long>(tally.guesses()));
+  std::printf("mean if each code had to be guessed: %.4f (%lld in all)\n",
+              static_cast<double>(result.guesses_with_final()) / games,
+              static_cast<long long>(result.guesses_with_final()));
+  std::printf("named without being guessed: %lld\n", static_cast<long long>(result.announced_unseen));
+}
+
+int evaluate_one(Code first, const std::string& strategy_name) {
+  const auto start = Clock::now();
+  const auto strategy = abguess::make_strategy(strategy_name);
+  const StrategyResult result = abguess::evaluate_first_guess(first, *strategy);
+  const double elapsed = seconds_since(start);
+
+  std::printf("strategy: %s\nfirst guess: %s\n", strategy_name.c_str(), abguess::code_text(first).data());
+  print_distribution(result);
+  std::printf("worst (%d guesses):", result.tally.worst());
+  const int shown = std::min<int>(WORST_SECRETS_SHOWN, static_cast<int>(result.worst_secrets.size()));
+  for (int i = 0; i < shown; ++i) std::printf(" %s", abguess::code_text(result.worst_secrets[i]).data());
+  if (static_cast<int>(result.worst_secrets.size()) > shown) {
+    std::printf(" and %zu more", result.worst_secrets.size() - shown);
+  }
+  std::printf("\ntime: %.3f s\n", elapsed);
+  return 0;
+}
+
+struct FirstGuessTotal {
+  Code first = 0;
+  std::int64_t with_final = 0;
+  std::int64_t shown = 0;
+};
+
+void report_progress(int done, int total, Clock::time_point start) {
+  const double elapsed = seconds_since(start);
+  // Nothing can be said of the time left before the first guess is done.
+  if (done == 0) {
+    std::fprintf(stderr, "\r%d / %d first guesses, %.1f s elapsed   ", done, total, elapsed);
+  } else {
+    std::fprintf(stderr, "\r%d / %d first guesses, %.1f s elapsed, about %.0f s left   ", done, total,
+                 elapsed, elapsed * (total - done) / done);
+  }
+  std::fflush(stderr);
+}
+
+int evaluate_all(const std::string& strategy_name) {
+  const auto start = Clock::now();
+  abguess::Store full;
+  abguess::reset(full);
+  const int total = full.ln;
+  const std::vector<Code> firsts(full.l.begin(), full.l.begin() + total);
+
+  const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::function<void(int)> tick;
+  if (isatty(STDERR_FILENO) != 0) tick = [total, start](int done) { report_progress(done, total, start); };
+  const std::vector<StrategyResult> results = abguess::evaluate_first_guesses(
+      firsts, [&strategy_name]() { return abguess::make_strategy(strategy_name); }, workers, tick);
+  if (tick) std::fputc('\n', stderr);
+
+  StrategyResult combined;
+  std::vector<FirstGuessTotal> totals;
+  for (int slot = 0; slot < total; ++slot) {
+    combined.add(results[slot]);
+    totals.push_back({firsts[slot], results[slot].guesses_with_final(), results[slot].tally.guesses()});
+  }
+  // Best first: fewest guesses counting the final one, then fewest shown.
+  std::stable_sort(totals.begin(), totals.end(), [](const auto& x, const auto& y) {
+    return x.with_final != y.with_final ? x.with_final < y.with_final : x.shown < y.shown;
+  });
+
+  std::printf("strategy: %s\nevery first guess (%d), every secret:\n", strategy_name.c_str(), total);
+  print_distribution(combined);
+  const auto print_first = [](const char* label, const FirstGuessTotal& t) {
+    std::printf("%s first guess: %s, %lld guesses counting the final one (%.4f), %lld shown\n",
+                label, abguess::code_text(t.first).data(), static_cast<long long>(t.with_final),
+                static_cast<double>(t.with_final) / abguess::CODE_COUNT,
+                static_cast<long long>(t.shown));
+  };
+  print_first("best", totals.front());
+  print_first("worst", totals.back());
+  std::printf("time: %.1f s on %d threads\n", seconds_since(start), workers);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  abguess::CommandLine command_line(
+      "abguess-eval",
+      "Plays a strategy with honest answers against all 5040 secrets and counts the guesses: from the first "
+      "guess 0123, from another (--first, or as a plain argument), or from every first guess (--all).",
+      "Exit status: 0 done, 1 the report could not be written, 2 usage error.");
+  CLI::App& app = command_line.app();
+  std::string first_text;
+  std::string first_option;
+  bool all = false;
+  std::string strategy_name = "classic";
+  app.add_option("FIRST", first_text, "the first guess, as --first gives it")->type_name("CODE");
+  app.add_option("--first", first_option, "the first guess, four different digits such as 0123 (default 0123)")
+      ->type_name("CODE");
+  command_line.expect("--first", "four different digits such as 0123");
+  app.add_flag("--all", all, "play from every first guess, on all cores");
+  app.add_option("--strategy", strategy_name,
+                 "classic (default): the guess chooser; optimal: the strategy of fewest guesses shown")
+      ->check(CLI::IsMember(abguess::strategy_names()))
+      ->type_name("classic|optimal");
+  command_line.expect("--strategy", "classic or optimal");
+  command_line.arguments("a first guess of four different digits");
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+
+  const auto usage_error = [&command_line](const std::string& what) { return command_line.usage_failure(what); };
+  if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as FIRST or --first");
+  const std::string given = first_option.empty() ? first_text : first_option;
+  if (all && !given.empty()) return usage_error("--all plays every first guess; give no first guess with it");
+  Code first = DEFAULT_FIRST_GUESS;
+  if (!given.empty()) {
+    const auto parsed = abguess::parse_code(given);
+    if (!parsed) return usage_error("the first guess is four different digits such as 0123, not '" + given + "'");
+    first = *parsed;
+  }
+  return command_line.guarded("evaluating", [&]() {
+    return command_line.finish_writing(all ? evaluate_all(strategy_name) : evaluate_one(first, strategy_name));
+  });
+}

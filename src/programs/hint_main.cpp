@@ -1,0 +1,96 @@
+// abguess-hint: the exact analysis of a game in which you guess.
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "analysis.h"
+#include "command_line.h"
+#include "console.h"
+#include "hint_dialogue.h"
+#include "report_format.h"
+#include "row_reader.h"
+
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;  // also: the rows given contradict each other
+
+constexpr const char* DESCRIPTION =
+    "Exact hints for the player who guesses in the A/B game (Bulls and Cows). Type each guess and its "
+    "answer, such as 0123 1A2B; after each row abguess-hint shows the codes left, the best next guess with "
+    "the expected number of guesses left, and what your guess cost against the best one. Give rows as "
+    "arguments (0123:1A2B 4567:0A1B) for one report and exit.";
+
+constexpr const char* EXIT_STATUSES =
+    "Exit status: 0 done; 1 the rows given contradict each other, or reading or writing failed; "
+    "2 usage error.";
+
+struct Options {
+  std::vector<std::string> rows;
+  abguess::Objective objective = abguess::Objective::Guessed;
+  int list = 10;
+  double seconds = 2.0;
+  bool json = false;
+};
+
+int one_shot(const Options& options, const abguess::CommandLine& command_line, abguess::Analysis& analysis,
+             const std::vector<abguess::Row>& rows, std::chrono::steady_clock::duration budget) {
+  const abguess::Report report = analysis.report(rows, budget);
+  if (options.json) {
+    std::cout << abguess::report_json(report) << '\n';
+  } else {
+    for (const std::string& line : abguess::report_lines(report, options.list)) std::cout << line << '\n';
+  }
+  return command_line.finish_writing(report.conflict.empty() ? EXIT_DONE : EXIT_FAILED);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  abguess::CommandLine command_line("abguess-hint", DESCRIPTION, EXIT_STATUSES);
+  CLI::App& app = command_line.app();
+  app.add_option("rows", options.rows, "rows to analyse, each a guess and its answer such as 0123:1A2B")
+      ->type_name("ROW");
+  command_line.add_objective(options.objective,
+                             "guessed: count every guess until the code is answered 4A 0B (default); named: count "
+                             "as abguess does, done once one code is left");
+  app.add_option("--list", options.list, "list the codes left when at most N (default 10)")
+      ->check(CLI::Range(0, 5040))
+      ->type_name("N");
+  command_line.expect("--list", "a whole number from 0 to 5040");
+  app.add_option("--time", options.seconds,
+                 "seconds to search for one answer (default 2); past it the best guess found is shown with "
+                 "its proven bound")
+      ->check(CLI::Range(0.001, 86400.0))
+      ->type_name("SECONDS");
+  command_line.expect("--time", "a number of seconds from 0.001 to 86400");
+  app.add_flag("--json", options.json, "print the report of the rows given as one JSON object");
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+
+  std::vector<abguess::Row> rows;
+  for (std::size_t k = 0; k < options.rows.size(); ++k) {
+    const abguess::RowRead read = abguess::parse_row(options.rows[k]);
+    if (read.problem != abguess::RowProblem::None) {
+      return command_line.usage_failure("row " + std::to_string(k + 1) + ", '" + options.rows[k] + "': " +
+                         std::string(abguess::row_problem_text(read.problem)));
+    }
+    rows.push_back(read.row);
+  }
+  const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(options.seconds));
+  abguess::Analysis analysis(options.objective);
+  if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
+
+  abguess::Console console;
+  try {
+    abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget});
+    dialogue.run();
+  } catch (const std::system_error& failure) {
+    std::cerr << "abguess-hint: " << failure.what() << '\n';
+    return EXIT_FAILED;
+  }
+  return EXIT_DONE;
+}

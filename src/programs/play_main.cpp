@@ -1,0 +1,86 @@
+// abguess-play: the program holds the secret, you guess it.
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "adversary.h"
+#include "analysis.h"
+#include "code.h"
+#include "command_line.h"
+#include "console.h"
+#include "play_dialogue.h"
+#include "rows.h"
+
+namespace {
+
+constexpr int EXIT_FINISHED = 0;
+constexpr int EXIT_UNFINISHED = 1;  // also: reading or writing failed
+
+// The par is stated here as the adversary's search found it
+// (abguess-solve --par); the tests search it again.
+const std::string DESCRIPTION =
+    "Guess the program's secret of four different digits (0123 counts): each guess is answered with A, the "
+    "digits right and in the right place, and B, those right but elsewhere. Ask for an exact hint at any "
+    "time; after each game a review shows what each of your guesses cost against the best one. With --evil "
+    "the program fixes no secret: each answer keeps as many codes possible as it can (never a false one), "
+    "and the par of the whole game, the fewest guesses that surely finish against it, is " +
+    std::to_string(abguess::WHOLE_GAME_PAR) + ".";
+
+constexpr const char* EXIT_STATUSES =
+    "Exit status: 0 a game was finished (found or given up), or --help or --version; 1 input ended before "
+    "any game was finished, or reading or writing failed; 2 usage error.";
+
+struct Options {
+  std::optional<abguess::Code> secret;
+  std::optional<std::uint32_t> seed;
+  abguess::Objective objective = abguess::Objective::Guessed;
+  bool evil = false;
+  bool no_review = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  abguess::CommandLine command_line("abguess-play", DESCRIPTION, EXIT_STATUSES);
+  CLI::App& app = command_line.app();
+  command_line.add_code("--secret", options.secret,
+                        "the secret of the first game, four different digits such as 0123 (default: drawn at "
+                        "random)");
+  command_line.add_seed(options.seed,
+                        "seed for drawing secrets (default: the clock); the same seed draws the same secrets");
+  app.add_flag("--evil", options.evil,
+               "fix no secret: answer each guess so as to keep the most codes possible, truthfully");
+  command_line.add_objective(options.objective,
+                             "what the hints and the review count: guessed, every guess until 4A 0B (default); "
+                             "named, until one code is left");
+  app.add_flag("--no-review", options.no_review, "no review after a game");
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+
+  std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+  std::optional<abguess::Code> first_secret = options.secret;
+  const auto draw_secret = [&generator, &first_secret]() {
+    if (first_secret) {
+      const abguess::Code secret = *first_secret;
+      first_secret.reset();
+      return secret;
+    }
+    return abguess::code_at(std::uniform_int_distribution<int>(0, abguess::CODE_COUNT - 1)(generator));
+  };
+
+  abguess::Analysis analysis(options.objective);
+  abguess::ParSearch pars;
+  abguess::Console console;
+  try {
+    abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
+                                   abguess::PlayOptions{options.evil, !options.no_review});
+    return dialogue.run() ? EXIT_FINISHED : EXIT_UNFINISHED;
+  } catch (const std::system_error& failure) {
+    std::cerr << "abguess-play: " << failure.what() << '\n';
+    return EXIT_UNFINISHED;
+  }
+}

@@ -1,0 +1,303 @@
+// abguess-solve: finds a strategy of least total guesses by exact search,
+// prints what it costs and writes it as text, one line per decision; or
+// works out the table of early positions, or the adversary's par.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "adversary.h"
+#include "command_line.h"
+#include "early_positions.h"
+#include "notation.h"
+#include "search.h"
+#include "search_game.h"
+#include "strategy_text.h"
+
+namespace {
+
+using abguess::Objective;
+using Clock = std::chrono::steady_clock;
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int REAL_POSITIONS = 4;
+constexpr int REAL_SYMBOLS = 10;
+
+struct Options {
+  Objective objective = Objective::Named;
+  std::string out_path;
+  int positions = REAL_POSITIONS;
+  int symbols = REAL_SYMBOLS;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string early_path;
+  std::vector<std::string> first_answers;
+  bool par = false;
+};
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A file the result goes to, opened before the search starts, so that a
+// wrong path is told at once and not after minutes of searching.  "-" is
+// standard output.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)) {
+    if (path_ == "-") {
+      file_ = stdout;
+      return;
+    }
+    file_ = std::fopen(path_.c_str(), "w");
+    if (file_ == nullptr) error_ = errno;
+  }
+  ~OutputFile() {
+    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool opened() const { return file_ != nullptr; }
+  void write(const std::string& text) {
+    if (file_ != nullptr && error_ == 0 && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) error_ = errno;
+  }
+  // Flushes and closes; true when everything reached the file.
+  bool finish() {
+    if (file_ == nullptr) return false;
+    if (std::fflush(file_) != 0 && error_ == 0) error_ = errno;
+    if (file_ != stdout && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
+    if (file_ != stdout) file_ = nullptr;
+    return error_ == 0;
+  }
+  // "abguess-solve: writing FILE: reason".
+  int report_failure(const abguess::CommandLine& command_line) const {
+    return command_line.failure("writing " + path_, std::strerror(error_ != 0 ? error_ : EIO));
+  }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  int error_ = 0;
+};
+
+// Progress on standard error while a long search runs, only at a terminal.
+std::function<void(double)> progress_line(const char* what, Clock::time_point start) {
+  if (isatty(STDERR_FILENO) == 0) return {};
+  return [what, start](double share) {
+    std::fprintf(stderr, "\r%3.0f%% of the first answers %s, %.1f s   ", 100.0 * share, what, seconds_since(start));
+    std::fflush(stderr);
+  };
+}
+
+void end_progress_line(const std::function<void(double)>& progress) {
+  if (progress) std::fputc('\n', stderr);
+}
+
+bool is_real_game(const Options& options) {
+  return options.positions == REAL_POSITIONS && options.symbols == REAL_SYMBOLS;
+}
+
+// Each task uses some options and not others; one given where it does
+// nothing is a slip, refused before any search starts.
+std::optional<std::string> unused_option(const Options& options, const CLI::App& app) {
+  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  const auto first_given = [&given](std::initializer_list<const char*> names) -> std::optional<std::string> {
+    for (const char* name : names) {
+      if (given(name)) return std::string(name);
+    }
+    return std::nullopt;
+  };
+  if (options.par) {
+    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads"})) {
+      return *name + " does nothing with --par; leave it out";
+    }
+    if (!is_real_game(options)) return "--par is for the game of 4 of 10 digits";
+    return std::nullopt;
+  }
+  if (!options.early_path.empty()) {
+    if (given("--out")) return "--out does nothing with --early-positions, which writes its own file; leave it out";
+    if (!is_real_game(options)) return "--early-positions is for the game of 4 of 10 digits";
+    return std::nullopt;
+  }
+  if (given("--first-answers")) return "--first-answers only works with --early-positions";
+  if (options.symbols < options.positions) return "--symbols must be at least --positions";
+  return std::nullopt;
+}
+
+int find_par(const abguess::CommandLine& command_line) {
+  const auto start = Clock::now();
+  abguess::ParSearch search(false);
+  const std::vector<abguess::Row> first = {{123, abguess::evil_answer(abguess::CodeSet().set(), 123)}};
+  const abguess::ParValue after_first = search.par(first);
+  const abguess::ParValue whole = search.par({});
+  std::printf("par of the whole game: %d (first guess %s)\n", whole.par, abguess::code_text(whole.guess).data());
+  std::printf("par after 0123 answered 0A1B: %d (with %s)\n", after_first.par,
+              abguess::code_text(after_first.guess).data());
+  std::printf("time: %.1f s\n", seconds_since(start));
+  return command_line.finish_writing(EXIT_DONE);
+}
+
+int find_early_positions(const Options& options, const abguess::CommandLine& command_line) {
+  const abguess::SearchGame& game = abguess::four_of_ten();
+  std::vector<abguess::AnswerClass> first_answers;
+  for (const std::string& text : options.first_answers) {
+    const std::optional<abguess::Score> answer = abguess::parse_answer_text(text);
+    if (!answer) return command_line.usage_failure("--first-answers takes answers such as 0A2B, not '" + text + "'");
+    if (!abguess::is_possible_score(*answer)) {
+      return command_line.usage_failure(text + " is not an answer a guess can get");
+    }
+    first_answers.push_back(game.class_of(*answer));
+  }
+  OutputFile out(options.early_path);
+  if (!out.opened()) return out.report_failure(command_line);
+  const auto start = Clock::now();
+  const auto progress = progress_line("done", start);
+  const abguess::EarlyPositions table =
+      abguess::compute_early_positions(game, options.objective, options.threads, first_answers, progress);
+  end_progress_line(progress);
+  out.write(table.text(game, options.objective));
+  if (!out.finish()) return out.report_failure(command_line);
+  std::fprintf(stderr, "abguess-solve: early positions worked out in %.1f s on %d threads\n", seconds_since(start),
+               options.threads);
+  return command_line.finish_writing(EXIT_DONE);
+}
+
+// Depth first, answers in ascending order, so that the same strategy is
+// always written the same way and a change shows as a small diff.
+void write_decisions(const abguess::SearchGame& game, const abguess::SearchStrategy& strategy, int node,
+                     std::vector<abguess::Score>& path, OutputFile& out) {
+  const abguess::StrategyNode& decision = strategy.nodes[node];
+  out.write(abguess::decision_line(path, game.text(decision.guess)) + "\n");
+  for (int a = 0; a < game.answer_classes(); ++a) {
+    if (decision.next[a] == abguess::StrategyNode::NO_NODE) continue;
+    path.push_back(game.score(static_cast<abguess::AnswerClass>(a)));
+    write_decisions(game, strategy, decision.next[a], path, out);
+    path.pop_back();
+  }
+}
+
+void write_strategy(const Options& options, const abguess::SearchGame& game, const abguess::SearchReport& report,
+                    OutputFile& out) {
+  const std::string objective(abguess::objective_name(options.objective));
+  std::string header = "# A strategy of least total guesses for the A/B game, objective " + objective + ".\n" +
+                       "# Each line: the answers so far, then the next guess. Total " + std::to_string(report.total) +
+                       " over " + std::to_string(game.size()) + " secrets.\n" +
+                       "# Written by: abguess-solve --objective " + objective;
+  if (!is_real_game(options)) {
+    header += " --positions " + std::to_string(options.positions) + " --symbols " + std::to_string(options.symbols);
+  }
+  out.write(header + " --out FILE\n");
+  std::vector<abguess::Score> path;
+  write_decisions(game, report.strategy, 0, path, out);
+}
+
+void print_strategy_report(const Options& options, const abguess::SearchGame& game,
+                           const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
+  std::printf("game: %d of %d digits, %d codes; objective: %s; first guess %s\n", options.positions, options.symbols,
+              game.size(), std::string(abguess::objective_name(options.objective)).c_str(), game.text(0).c_str());
+  std::printf("least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
+              static_cast<double>(report.total) / game.size());
+  std::printf("guesses, secrets:");
+  for (std::size_t g = 1; g < played.secrets_by_guesses.size(); ++g) {
+    std::printf(" %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
+  }
+  std::printf("\nworst case: %d guesses\n", played.worst());
+  std::printf("decisions: %zu\n", report.strategy.nodes.size());
+  std::printf("positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
+  std::printf("time: %.1f s on %d threads\n", seconds, options.threads);
+}
+
+int find_strategy(const Options& options, const abguess::CommandLine& command_line) {
+  std::optional<OutputFile> out;
+  if (!options.out_path.empty()) {
+    out.emplace(options.out_path);
+    if (!out->opened()) return out->report_failure(command_line);
+  }
+  const abguess::SearchGame game(options.positions, options.symbols);
+  const auto start = Clock::now();
+  abguess::SearchOptions search_options;
+  search_options.threads = options.threads;
+  search_options.progress = progress_line("solved", start);
+  // The first code, 0123 in the real game: every first guess is a relabelling of it.
+  const abguess::SearchReport report = abguess::search_optimal(game, options.objective, 0, search_options);
+  const double seconds = seconds_since(start);
+  end_progress_line(search_options.progress);
+
+  // Played again from the written tree, so what is printed is what the
+  // strategy does, not what the search believed.
+  const abguess::GuessTally played = abguess::count_guesses(game, report.strategy, options.objective);
+  print_strategy_report(options, game, report, played, seconds);
+  if (played.guesses() != report.total) {
+    return command_line.failure("checking the strategy", "it plays " + std::to_string(played.guesses()) +
+                                                             ", not the " + std::to_string(report.total) +
+                                                             " searched");
+  }
+  if (out) {
+    write_strategy(options, game, report, *out);
+    if (!out->finish()) return out->report_failure(command_line);
+  }
+  return command_line.finish_writing(EXIT_DONE);
+}
+
+void add_options(abguess::CommandLine& command_line, Options& options) {
+  CLI::App& app = command_line.app();
+  command_line.add_objective(options.objective,
+                             "named (default): count the guesses shown until one code is left (abguess's count); "
+                             "guessed: count until the code itself is guessed (the published count)");
+  app.add_option("--out", options.out_path, "write the strategy to FILE, one line per decision")->type_name("FILE");
+  command_line.expect("--out", "a file name");
+  app.add_option("--positions", options.positions,
+                 "digits in a code, 1 to 4 (default 4; fewer: a smaller game, for checking)")
+      ->check(CLI::Range(1, abguess::MAX_POSITIONS))
+      ->type_name("N");
+  command_line.expect("--positions", "a whole number from 1 to 4");
+  app.add_option("--symbols", options.symbols, "digits to choose from, up to 10 (default 10)")
+      ->check(CLI::Range(1, abguess::MAX_SYMBOLS))
+      ->type_name("N");
+  command_line.expect("--symbols", "a whole number from 1 to 10, at least --positions");
+  app.add_option("--threads", options.threads, "searching threads (default: one per core)")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
+  command_line.expect("--threads", "a whole number from 1 to 64");
+  app.add_option("--early-positions", options.early_path,
+                 "instead of a strategy, work out the exact value of every position after one or two rows "
+                 "and write the table to FILE (- for standard output)")
+      ->type_name("FILE");
+  command_line.expect("--early-positions", "a file name");
+  app.add_flag("--par", options.par,
+               "instead of a strategy, find the par of the game against the adversary that keeps the most codes "
+               "(abguess-play --evil): the fewest guesses that surely finish, from the start and after the first "
+               "guess");
+  app.add_option("--first-answers", options.first_answers,
+                 "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
+      ->type_name("ANSWER");
+  command_line.expect("--first-answers", "answers such as 0A2B");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  abguess::CommandLine command_line(
+      "abguess-solve",
+      "Finds a strategy of least total guesses for the A/B guessing game by exact search, from the first guess "
+      "0123, and writes it as text; or works out the exact value of every position after one or two rows "
+      "(--early-positions), or the par of the game against the honest adversary (--par).",
+      "Exit status: 0 done, 1 a file or the report could not be written, or the search failed; 2 usage error.");
+  Options options;
+  add_options(command_line, options);
+  if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (const auto slip = unused_option(options, command_line.app())) return command_line.usage_failure(*slip);
+  return command_line.guarded("searching", [&]() {
+    if (options.par) return find_par(command_line);
+    if (!options.early_path.empty()) return find_early_positions(options, command_line);
+    return find_strategy(options, command_line);
+  });
+}

@@ -1,0 +1,197 @@
+#include "search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "parallel.h"
+#include <utility>
+
+namespace abguess {
+
+GuessTally count_guesses(const SearchGame& game, const SearchStrategy& strategy, Objective objective) {
+  GuessTally count;
+  // Named: each (decision, answer) with nothing after it must be reached by
+  // one secret alone, or the strategy names a code it cannot tell apart.
+  std::map<std::pair<int, int>, int> secrets_at_leaf;
+  const int deepest = static_cast<int>(strategy.nodes.size()) + 1;
+  for (int secret = 0; secret < game.size(); ++secret) {
+    int node = 0;
+    int guesses = 0;
+    for (;;) {
+      if (node < 0 || node >= static_cast<int>(strategy.nodes.size()) || guesses > deepest) {
+        throw std::logic_error("the strategy has no decision for a secret it must play");
+      }
+      const StrategyNode& decision = strategy.nodes[node];
+      ++guesses;
+      const AnswerClass answer = game.answer(decision.guess, secret);
+      if (objective == Objective::Guessed && answer == game.exact_class()) break;
+      const std::int32_t next = decision.next[answer];
+      if (next == StrategyNode::NO_NODE) {
+        if (objective == Objective::Guessed) throw std::logic_error("the strategy stops before guessing a secret");
+        ++secrets_at_leaf[{node, answer}];
+        break;
+      }
+      node = next;
+    }
+    count.record(guesses);
+  }
+  for (const auto& [leaf, secrets] : secrets_at_leaf) {
+    if (secrets != 1) throw std::logic_error("the strategy names a code while others are still possible");
+  }
+  return count;
+}
+
+namespace {
+
+// The whole-game search.  The first guess splits every code by its answer.
+// Each part is solved by trying each second guess (up to relabelling) as a
+// task of its own, so both threads work on the largest parts at once; a
+// part's best total so far, shared, is every task's budget.
+class WholeGameSearch {
+ public:
+  WholeGameSearch(const SearchGame& game, Objective objective, int first, const SearchOptions& options)
+      : game_(game), objective_(objective), first_(first), options_(options),
+        threads_(std::max(1, options.threads)), parts_(game.answer_classes()) {
+    for (int t = 0; t < threads_; ++t) {
+      searchers_.push_back(std::make_unique<SetSearch>(game, objective));
+      histories_.push_back({first});
+      rooms_.emplace_back(game.size());
+    }
+  }
+
+  SearchReport run() {
+    split_by_first_answer();
+    plan_second_guesses();
+    ParallelOptions parallel;
+    parallel.workers = threads_;
+    run_in_parallel(static_cast<int>(tasks_.size()), parallel,
+                    [this](int task, int worker) { try_second_guess(tasks_[task], worker); });
+    return report();
+  }
+
+ private:
+  struct Part {
+    std::vector<CodeIndex> codes;
+    std::vector<int> second_guesses;  // best first
+    int parts_limit = 0;
+    std::atomic<int> best{UNBOUNDED};
+    int best_guess = -1;
+    int best_searcher = 0;
+    std::atomic<int> tasks_left{0};
+  };
+  struct Task {
+    int answer;
+    int second_guess;
+  };
+
+  int size_of(int answer) const { return static_cast<int>(parts_[answer].codes.size()); }
+
+  // The parts the first guess leaves that still need deciding, largest first.
+  void split_by_first_answer() {
+    for (int c = 0; c < game_.size(); ++c) parts_[game_.answer(first_, c)].codes.push_back(static_cast<CodeIndex>(c));
+    for (int a = 0; a < game_.answer_classes(); ++a) {
+      const bool found = objective_ == Objective::Guessed && a == game_.exact_class();
+      if (!parts_[a].codes.empty() && !found) answers_.push_back(a);
+    }
+    std::sort(answers_.begin(), answers_.end(), [this](int x, int y) { return size_of(x) > size_of(y); });
+  }
+
+  // A task for every second guess worth trying at every part; parts of at
+  // most two codes are solved outright, with nothing to share.
+  void plan_second_guesses() {
+    const std::vector<int> history{first_};
+    for (const int a : answers_) {
+      Part& part = parts_[a];
+      const int n = size_of(a);
+      if (n <= 2) {
+        std::vector<int> h = history;
+        part.best = searchers_[0]->solve(part.codes.data(), n, UNBOUNDED, game_.possible_answers(), h, &part.best_guess);
+        continue;
+      }
+      part.second_guesses = searchers_[0]->ordered_guesses(part.codes.data(), n, history, part.parts_limit);
+      part.tasks_left = static_cast<int>(part.second_guesses.size());
+      for (const int g : part.second_guesses) tasks_.push_back({a, g});
+    }
+  }
+
+  void try_second_guess(const Task& task, int worker) {
+    Part& part = parts_[task.answer];
+    const int n = size_of(task.answer);
+    // One above the best so far, so that a guess tying with it is costed
+    // exactly and the tie can go to the guess tried first.
+    const int budget = part.best.load() + 1;
+    const int cost = searchers_[worker]->guess_cost(part.codes.data(), n, task.second_guess, budget,
+                                                    part.parts_limit, histories_[worker], rooms_[worker].data());
+    record(part, task.second_guess, cost, budget, worker);
+    if (--part.tasks_left == 0) part_solved(n);
+  }
+
+  // Ties go to the guess tried first, so the strategy written does not
+  // depend on which thread finished first.
+  void record(Part& part, int guess, int cost, int budget, int worker) {
+    const std::lock_guard lock(results_mutex_);
+    const auto rank = [&part](int g) { return std::find(part.second_guesses.begin(), part.second_guesses.end(), g); };
+    const bool better = cost < part.best.load() || (cost == part.best.load() && rank(guess) < rank(part.best_guess));
+    if (cost < budget && better) {
+      part.best = cost;
+      part.best_guess = guess;
+      part.best_searcher = worker;
+    }
+  }
+
+  void part_solved(int codes) {
+    codes_solved_ += codes;
+    if (!options_.progress) return;
+    const std::lock_guard lock(results_mutex_);
+    options_.progress(static_cast<double>(codes_solved_.load()) / game_.size());
+  }
+
+  // The total, and the strategy written by the thread that found each
+  // part's best guess (its memory holds what the writing needs).
+  SearchReport report() {
+    SearchReport report;
+    report.total = game_.size();
+    StrategyNode root;
+    root.guess = first_;
+    root.next.fill(StrategyNode::NO_NODE);
+    report.strategy.nodes.push_back(root);
+    for (const int a : answers_) {
+      Part& part = parts_[a];
+      report.total += part.best.load();
+      std::vector<int> h{first_};
+      const int n = size_of(a);
+      if (n == 1 && objective_ == Objective::Named) continue;
+      report.strategy.nodes[0].next[a] =
+          searchers_[part.best_searcher]->extract_guessing(part.codes.data(), n, part.best_guess, h, report.strategy);
+    }
+    for (const auto& searcher : searchers_) report.positions += searcher->positions();
+    return report;
+  }
+
+  const SearchGame& game_;
+  const Objective objective_;
+  const int first_;
+  const SearchOptions& options_;
+  const int threads_;
+  std::vector<Part> parts_;
+  std::vector<int> answers_;
+  std::vector<Task> tasks_;
+  // Each thread's own search, history and room for parts.
+  std::vector<std::unique_ptr<SetSearch>> searchers_;
+  std::vector<std::vector<int>> histories_;
+  std::vector<std::vector<CodeIndex>> rooms_;
+  std::mutex results_mutex_;
+  std::atomic<int> codes_solved_{0};
+};
+
+}  // namespace
+
+SearchReport search_optimal(const SearchGame& game, Objective objective, int first, const SearchOptions& options) {
+  return WholeGameSearch(game, objective, first, options).run();
+}
+
+}  // namespace abguess

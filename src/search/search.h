@@ -1,0 +1,41 @@
+// The exact search for a whole strategy of least total guesses, from a
+// given first guess: the cost of every first answer's set (see set_search.h
+// for how a set is searched), both cores sharing the second guesses, and
+// the strategy written out deterministically.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "search_game.h"
+#include "set_search.h"
+#include "split_scan.h"
+#include "tally.h"
+
+namespace abguess {
+
+// Plays the strategy against every secret, counting guesses by the
+// objective's rule; throws std::logic_error if it fails to find one (a
+// missing decision, or an ambiguity left unresolved).
+GuessTally count_guesses(const SearchGame& game, const SearchStrategy& strategy, Objective objective);
+
+struct SearchReport {
+  std::int64_t total = 0;      // least total over every secret
+  SearchStrategy strategy;     // a strategy reaching it
+  std::uint64_t positions = 0; // sets searched (not answered from memory)
+};
+
+struct SearchOptions {
+  int threads = 1;
+  // Called now and then from the searching threads with the share of the
+  // first guess's answers that are solved, 0 to 1.
+  std::function<void(double)> progress;
+};
+
+// Least total over every secret, starting with the guess `first`.
+SearchReport search_optimal(const SearchGame& game, Objective objective, int first,
+                            const SearchOptions& options = {});
+
+}  // namespace abguess

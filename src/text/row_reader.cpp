@@ -1,0 +1,52 @@
+#include "row_reader.h"
+
+#include <sstream>
+#include <string>
+
+#include "answer_reader.h"
+#include "dialogue_text.h"
+
+namespace abguess {
+
+namespace {
+
+constexpr std::string_view NOT_A_ROW = "Please type a guess and its answer, such as 0123 1A2B, or help.";
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+}  // namespace
+
+RowRead parse_row(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  const std::size_t guess_start = at;
+  while (at < text.size() && !is_blank(text[at]) && text[at] != ':') ++at;
+  const std::string_view guess_text = text.substr(guess_start, at - guess_start);
+  bool all_digits = !guess_text.empty();
+  for (const char ch : guess_text) all_digits = all_digits && is_digit(ch);
+  if (!all_digits) return {RowProblem::NotARow, {}};
+  const std::optional<Code> guess = parse_code(guess_text);
+  if (!guess) return {RowProblem::NotAGuess, {}};
+  if (at < text.size() && text[at] == ':') ++at;
+  // The answer in exactly the forms abguess reads, from the rest of the line.
+  std::istringstream rest{std::string(text.substr(at))};
+  const AnswerRead answer = read_answer(rest);
+  if (answer.outcome != ReadOutcome::Answer) return {RowProblem::NotARow, {}};
+  if (rest.rdbuf()->sgetc() != std::char_traits<char>::eof()) return {RowProblem::NotARow, {}};
+  const std::int64_t value = response_value(answer.a, answer.b);
+  if (!is_possible_score(value)) return {RowProblem::Impossible, {}};
+  return {RowProblem::None, Row{*guess, static_cast<Score>(value)}};
+}
+
+std::string_view row_problem_text(RowProblem problem) {
+  switch (problem) {
+    case RowProblem::NotAGuess: return NOT_A_GUESS;
+    case RowProblem::Impossible: return IMPOSSIBLE_ANSWER;
+    case RowProblem::None:
+    case RowProblem::NotARow: break;
+  }
+  return NOT_A_ROW;
+}
+
+}  // namespace abguess

@@ -1,0 +1,249 @@
+// The analysis of a position against its referees: a plain exhaustive
+// search on small games and on small sets of the real game, the published
+// and compiled-in totals, and the compiled-in optimal tree, whose every
+// subtree must cost exactly what the analysis says its set costs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "early_positions.h"
+#include "optimal_strategy.h"
+#include "reference_search.h"
+#include "rows.h"
+#include "search_game.h"
+#include "set_search.h"
+
+namespace abguess {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No deadline a test could meet.
+Clock::time_point far_away() { return Clock::now() + std::chrono::hours(24); }
+
+std::string objective_label(Objective objective) { return objective == Objective::Named ? "Named" : "Guessed"; }
+
+// A random game of `rows` rows with honest answers to one secret; guesses
+// are any codes, repeats and poor guesses included.
+std::vector<int> random_history(const SearchGame& game, int rows, std::mt19937& random, std::vector<int>& set) {
+  std::uniform_int_distribution<int> pick(0, game.size() - 1);
+  const int secret = pick(random);
+  std::vector<int> history;
+  set.clear();
+  for (int c = 0; c < game.size(); ++c) set.push_back(c);
+  for (int r = 0; r < rows; ++r) {
+    // Now and then the same guess again.
+    const int g = !history.empty() && pick(random) % 6 == 0 ? history.back() : pick(random);
+    history.push_back(g);
+    std::erase_if(set, [&](int c) { return game.answer(g, c) != game.answer(g, secret); });
+  }
+  return history;
+}
+
+struct SmallGameCase {
+  int positions;
+  int symbols;
+  Objective objective;
+};
+
+class SetSearchAgainstPlainSearch : public ::testing::TestWithParam<SmallGameCase> {};
+
+// One search answers many questions in turn, as a hint session does: what
+// it remembers from one set must never spoil the next.
+TEST_P(SetSearchAgainstPlainSearch, CostsEverySetAndEveryGuessExactly) {
+  const SmallGameCase c = GetParam();
+  const SearchGame game(c.positions, c.symbols);
+  SetSearch search(game, c.objective);
+  std::mt19937 random(c.positions * 100 + c.symbols);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<int> set;
+    std::vector<int> history = random_history(game, 1 + trial % 3, random, set);
+    std::vector<CodeIndex> codes(set.begin(), set.end());
+    const int n = static_cast<int>(codes.size());
+    int best = -1;
+    const int total = search.solve(codes.data(), n, UNBOUNDED, search.max_parts(), history, &best);
+    ASSERT_EQ(total, testing::plain_set_cost(game, c.objective, set)) << "trial " << trial;
+    std::vector<CodeIndex> room(n);
+    // Under Named one code left needs no guess at all.
+    if (n >= 2 || (n == 1 && c.objective == Objective::Guessed)) {
+      EXPECT_EQ(search.guess_cost(codes.data(), n, best, UNBOUNDED, search.max_parts(), history, room.data()),
+                total);
+    }
+    std::uniform_int_distribution<int> pick(0, game.size() - 1);
+    for (int k = 0; k < 4; ++k) {
+      const int g = pick(random);
+      ASSERT_EQ(search.guess_cost(codes.data(), n, g, UNBOUNDED, search.max_parts(), history, room.data()),
+                testing::plain_guess_cost(game, c.objective, set, g))
+          << "trial " << trial << " guess " << g;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallGames, SetSearchAgainstPlainSearch,
+                         ::testing::Values(SmallGameCase{3, 6, Objective::Named}, SmallGameCase{3, 6, Objective::Guessed},
+                                           SmallGameCase{2, 10, Objective::Named},
+                                           SmallGameCase{2, 10, Objective::Guessed},
+                                           SmallGameCase{3, 5, Objective::Named}, SmallGameCase{3, 5, Objective::Guessed}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.positions) + "of" + std::to_string(info.param.symbols) +
+                                  objective_label(info.param.objective);
+                         });
+
+// Rows of a random game of the real game, played until few codes are left.
+std::vector<Row> rows_to_a_small_set(std::mt19937& random, int most_codes) {
+  std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
+  const Code secret = code_at(pick(random));
+  std::vector<Row> rows;
+  while (codes_fitting(rows).count() > static_cast<std::size_t>(most_codes)) {
+    const Code g = code_at(pick(random));
+    rows.push_back({g, guess(secret, g)});
+  }
+  return rows;
+}
+
+std::vector<int> indices_of(const std::vector<Code>& codes) {
+  std::vector<int> indices;
+  for (const Code c : codes) indices.push_back(index_of_code(c));
+  return indices;
+}
+
+class AnalysisOfSmallSets : public ::testing::TestWithParam<Objective> {};
+
+TEST_P(AnalysisOfSmallSets, EqualsThePlainSearchOfTheRealGame) {
+  const Objective objective = GetParam();
+  const SearchGame game(4, 10);
+  Analysis analysis(objective);
+  std::mt19937 random(objective == Objective::Named ? 5 : 6);
+  for (int trial = 0; trial < 12; ++trial) {
+    const std::vector<Row> rows = rows_to_a_small_set(random, 7);
+    const std::vector<int> set = indices_of(codes_in(codes_fitting(rows)));
+    const NextGuess best = analysis.best_guess(rows, far_away());
+    ASSERT_TRUE(best.figure.proven());
+    ASSERT_EQ(best.figure.total, testing::plain_set_cost(game, objective, set)) << "trial " << trial;
+    // The guess named reaches the total named.
+    EXPECT_EQ(analysis.guess_total(rows, best.guess, far_away()).total, best.figure.total);
+    std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
+    const Code poor = code_at(pick(random));
+    const Figure yours = analysis.guess_total(rows, poor, far_away());
+    ASSERT_TRUE(yours.proven());
+    EXPECT_EQ(yours.total, testing::plain_guess_cost(game, objective, set, index_of_code(poor)))
+        << "trial " << trial << " guess " << poor;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothObjectives, AnalysisOfSmallSets, ::testing::Values(Objective::Named, Objective::Guessed),
+                         [](const auto& info) { return objective_label(info.param); });
+
+// The compiled-in table must agree with itself and with the whole game's
+// optimum: each first answer's set costs exactly the best of the 20 second
+// guesses, costed from the table's own lines, and the first guess's split
+// adds up to the published 26274 (guessed) and the compiled tree's 22351
+// (named).
+class EarlyPositionsTable : public ::testing::TestWithParam<Objective> {};
+
+TEST_P(EarlyPositionsTable, IsConsistentWithItselfAndTheWholeGame) {
+  const Objective objective = GetParam();
+  const SearchGame game(4, 10);
+  const EarlyPositions& table = compiled_early_positions(objective);
+  const auto small_cost = [objective](std::size_t n) {
+    if (objective == Objective::Named) return n <= 1 ? 0 : 2;
+    return n == 1 ? 1 : 3;
+  };
+  std::vector<int> all(game.size());
+  for (int c = 0; c < game.size(); ++c) all[c] = c;
+  const HistorySymmetry keeps_first(game, {0});
+  std::int64_t whole = game.size();
+  for (int a1 = 0; a1 < game.answer_classes(); ++a1) {
+    if (a1 == game.exact_class()) continue;
+    std::vector<int> first_set;
+    for (const int c : all) {
+      if (game.answer(0, c) == a1) first_set.push_back(c);
+    }
+    const auto entry = table.after_one(static_cast<AnswerClass>(a1));
+    ASSERT_TRUE(entry.has_value()) << "first answer " << a1;
+    whole += entry->total;
+    int least = UNBOUNDED;
+    for (int g2 = 0; g2 < game.size(); ++g2) {
+      if (!keeps_first.is_canonical(g2)) continue;
+      int total = static_cast<int>(first_set.size());
+      bool splits = false;
+      for (int a2 = 0; a2 < game.answer_classes(); ++a2) {
+        std::size_t n = 0;
+        for (const int c : first_set) n += game.answer(g2, c) == a2 ? 1 : 0;
+        if (n == 0) continue;
+        splits = splits || n < first_set.size();
+        if (a2 == game.exact_class()) continue;
+        if (n <= 2) {
+          total += small_cost(n);
+          continue;
+        }
+        const auto part = table.after_two(static_cast<AnswerClass>(a1), g2, static_cast<AnswerClass>(a2));
+        ASSERT_TRUE(part.has_value()) << a1 << " " << g2 << " " << a2;
+        total += part->total;
+      }
+      if (splits) least = std::min(least, total);
+    }
+    EXPECT_EQ(entry->total, least) << "first answer " << a1;
+  }
+  EXPECT_EQ(whole, objective == Objective::Guessed ? 26274 : 22351);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothObjectives, EarlyPositionsTable, ::testing::Values(Objective::Named, Objective::Guessed),
+                         [](const auto& info) { return objective_label(info.param); });
+
+// Every decision of the compiled-in tree, which needs the fewest guesses
+// shown: the total the analysis gives the set it decides is the tree's own
+// count below it, since every part of an optimal strategy is optimal.
+TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
+  const DecisionTree& tree = optimal_decision_tree();
+  Analysis analysis(Objective::Named);
+  int checked = 0;
+  // Returns the tree's count below `node` for the codes `set`.
+  const auto walk = [&](const auto& self, std::int32_t node, std::vector<Row>& rows, const CodeSet& set) -> int {
+    const Code g = tree.nodes[node].guess;
+    int count = static_cast<int>(set.count());
+    for (const Score answer : POSSIBLE_SCORES) {
+      rows.push_back({g, answer});
+      const CodeSet part = set & codes_fitting(rows.back());
+      const std::int32_t next = tree.nodes[node].next[answer];
+      if (next != DecisionTree::NO_NODE) count += self(self, next, rows, part);
+      rows.pop_back();
+    }
+    const NextGuess best = analysis.best_guess(rows, far_away());
+    EXPECT_TRUE(best.figure.proven());
+    EXPECT_EQ(best.figure.total, count) << "at a set of " << set.count() << " codes after " << rows.size() << " rows";
+    ++checked;
+    return count;
+  };
+  std::vector<Row> rows;
+  CodeSet all;
+  all.set();
+  EXPECT_EQ(walk(walk, 0, rows, all), 22351);
+  EXPECT_EQ(checked, static_cast<int>(tree.nodes.size()));
+}
+
+// Out of time, a figure is a range that holds the exact value, never a
+// wrong exact value.
+TEST(AnalysisOutOfTime, GivesABestGuessFoundWithHonestBounds) {
+  // 62 codes after three rows: searched, not looked up.
+  const std::vector<Row> rows = {{456, 0}, {5678, 1}, {9012, 2}};
+  ASSERT_EQ(codes_fitting(rows).count(), 62u);
+  Analysis patient(Objective::Guessed);
+  const NextGuess exact = patient.best_guess(rows, far_away());
+  ASSERT_TRUE(exact.figure.proven());
+  Analysis hurried(Objective::Guessed);
+  const NextGuess bounded = hurried.best_guess(rows, Clock::now());
+  EXPECT_LE(bounded.figure.lower, exact.figure.total);
+  EXPECT_GE(bounded.figure.total, exact.figure.total);
+  // No time at all: the bound proven is only what the set's size allows.
+  EXPECT_FALSE(bounded.figure.proven());
+  // The guess it offers reaches the total it claims, or better.
+  EXPECT_LE(patient.guess_total(rows, bounded.guess, far_away()).total, bounded.figure.total);
+}
+
+}  // namespace
+}  // namespace abguess
