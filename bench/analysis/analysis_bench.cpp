@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -115,5 +116,52 @@ void BM_ParOfAPosition(benchmark::State& state) {
   state.counters["slowest_ms"] = 1000 * seconds.back();
 }
 BENCHMARK(BM_ParOfAPosition)->Arg(2)->Arg(3)->ArgNames({"guesses"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// A long session, as abguess-hint or abguess-play run for an evening: one
+// analysis and one par search answer 1000 positions in turn, and the
+// memory they keep stays within its limit.  Reports the resident memory
+// the session added and the sets each search remembers at the end.
+long resident_kilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  long kilobytes = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes;
+}
+
+void BM_LongSession(benchmark::State& state) {
+  constexpr int POSITIONS = 1000;
+  std::mt19937 random(77);
+  std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
+  for (auto _ : state) {
+    abguess::Analysis analysis(abguess::Objective::Guessed);
+    abguess::ParSearch pars;
+    const long before = resident_kilobytes();
+    for (int k = 0; k < POSITIONS; ++k) {
+      // Three or four rows of any codes: positions that are searched, not
+      // looked up.
+      const abguess::Code secret = abguess::code_at(pick(random));
+      std::vector<Row> rows;
+      const int count = 3 + k % 2;
+      while (static_cast<int>(rows.size()) < count) {
+        const abguess::Code g = abguess::code_at(pick(random));
+        rows.push_back({g, abguess::guess(secret, g)});
+      }
+      benchmark::DoNotOptimize(analysis.position(rows, std::chrono::seconds(2)));
+      std::vector<Row> evil;
+      for (const Row& row : rows) evil.push_back({row.guess, abguess::evil_answer(abguess::codes_fitting(evil), row.guess)});
+      benchmark::DoNotOptimize(pars.par(evil, Clock::now() + std::chrono::seconds(2)));
+    }
+    state.counters["added_MB"] = static_cast<double>(resident_kilobytes() - before) / 1024;
+    state.counters["analysis_sets"] = static_cast<double>(analysis.memory_entries());
+    state.counters["par_sets"] = static_cast<double>(pars.memory_entries());
+  }
+}
+BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

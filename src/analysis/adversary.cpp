@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include "early_positions.h"
 #include "search_game.h"
+#include "set_search.h"
 
 namespace abguess {
 
@@ -47,28 +49,53 @@ class ParSearch::Engine {
  public:
   Engine() : game_(four_of_ten()) {}
 
-  // par() of `set`, with a guess reaching it.
-  ParValue solve(const std::vector<CodeIndex>& set, std::vector<int>& history) {
+  // par() of `set`, with a guess reaching it; within the deadline, else the
+  // best strategy found quickly and what was proven.
+  ParValue solve(const std::vector<CodeIndex>& set, std::vector<int>& history,
+                 std::optional<Clock::time_point> deadline) {
+    // Entries are dropped only here, between searches, never while a
+    // search holds on to one.
+    if (memory_.size() > memory_limit_) forget_least_useful();
     const CodeSet key = key_of(set);
     const auto known = memory_.find(key);
     if (known != memory_.end() && known->second.exact) {
-      return {known->second.value, code_at(known->second.guess)};
+      return {known->second.value, code_at(known->second.guess), known->second.value};
     }
     int depth = std::max(par_lower_bound(static_cast<int>(set.size())),
                          known != memory_.end() ? known->second.value : 0);
-    for (;; ++depth) {
+    deadline_ = deadline;
+    try {
+      for (;; ++depth) {
+        int guess = -1;
+        if (finishes(set, depth, history, &guess)) return {depth, code_at(guess), depth};
+      }
+    } catch (const SearchInterrupted&) {
+      // Searched one depth at a time from below: every depth under the one
+      // being tried is proven too few.
       int guess = -1;
-      if (finishes(set, depth, history, &guess)) return {depth, code_at(guess)};
+      const int reached = greedy_par(set, history, &guess);
+      return {reached, code_at(guess), std::min(depth, reached)};
     }
   }
 
   const SearchGame& game() const { return game_; }
+  std::size_t memory_entries() const { return memory_.size(); }
+  void set_memory_limit(std::size_t entries) { memory_limit_ = entries; }
 
  private:
   struct Known {
     int value = 0;  // par itself when exact, else a lower bound
     bool exact = false;
     int guess = -1;
+  };
+  struct Candidate {
+    int kept;
+    bool outside;
+    int guess;
+    AnswerClass answer;
+    bool operator<(const Candidate& other) const {
+      return std::tie(kept, outside, guess) < std::tie(other.kept, other.outside, other.guess);
+    }
   };
 
   static CodeSet key_of(const std::vector<CodeIndex>& set) {
@@ -80,10 +107,70 @@ class ParSearch::Engine {
   // True when `set` surely finishes within `depth` guesses; then *guess is a
   // guess that does it.
   bool finishes(const std::vector<CodeIndex>& set, int depth, std::vector<int>& history, int* guess);
+  std::vector<Candidate> candidates(const std::vector<CodeIndex>& set, const CodeSet& key,
+                                    const std::vector<int>& history) const;
+  std::vector<CodeIndex> kept_by(const std::vector<CodeIndex>& set, const Candidate& candidate) const;
+  // Guesses that surely finish when each guess is the one the adversary
+  // answers keeping the fewest codes: an honest par found at once.
+  // `history` is the guesses that led to the set, for the symmetries.
+  int greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history, int* first_guess) const;
+  // Lower bounds are the cheapest to learn again: they go first, and if
+  // that is not enough, everything.
+  void forget_least_useful();
 
   const SearchGame& game_;
   std::unordered_map<CodeSet, Known> memory_;
+  std::size_t memory_limit_ = DEFAULT_MEMORY_LIMIT;
+  std::optional<Clock::time_point> deadline_;
 };
+
+// Each guess has one outcome: weigh them all by what the adversary keeps,
+// fewest first (a code still possible first among equals, since it may be
+// the secret), and one of each kind that a relabelling keeping the history
+// maps onto another.
+std::vector<ParSearch::Engine::Candidate> ParSearch::Engine::candidates(const std::vector<CodeIndex>& set,
+                                                                       const CodeSet& key,
+                                                                       const std::vector<int>& history) const {
+  std::vector<Candidate> found;
+  const HistorySymmetry symmetry(game_, history);
+  const int n = static_cast<int>(set.size());
+  for (int g = 0; g < game_.size(); ++g) {
+    if (!symmetry.is_canonical(g)) continue;
+    const auto [answer, kept] = evil_class(game_, set, g);
+    if (kept == n) continue;  // learns nothing
+    found.push_back({kept, !key.test(g), g, answer});
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<CodeIndex> ParSearch::Engine::kept_by(const std::vector<CodeIndex>& set,
+                                                  const Candidate& candidate) const {
+  std::vector<CodeIndex> part;
+  const AnswerClass* row = game_.answers_to(candidate.guess);
+  for (const CodeIndex c : set) {
+    if (row[c] == candidate.answer) part.push_back(c);
+  }
+  return part;
+}
+
+int ParSearch::Engine::greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history,
+                                  int* first_guess) const {
+  if (set.size() == 1) {
+    *first_guess = set.front();
+    return 1;
+  }
+  const Candidate best = candidates(set, key_of(set), history).front();
+  *first_guess = best.guess;
+  history.push_back(best.guess);
+  int below = -1;
+  return 1 + greedy_par(kept_by(set, best), std::move(history), &below);
+}
+
+void ParSearch::Engine::forget_least_useful() {
+  std::erase_if(memory_, [](const auto& entry) { return !entry.second.exact; });
+  if (memory_.size() > memory_limit_ / 2) memory_.clear();
+}
 
 bool ParSearch::Engine::finishes(const std::vector<CodeIndex>& set, int depth, std::vector<int>& history,
                                  int* guess) {
@@ -93,44 +180,26 @@ bool ParSearch::Engine::finishes(const std::vector<CodeIndex>& set, int depth, s
     return depth >= 1;
   }
   if (depth < par_lower_bound(n)) return false;
+  if (deadline_ && Clock::now() >= *deadline_) throw SearchInterrupted();
   const CodeSet key = key_of(set);
-  Known& known = memory_[key];
-  if (known.exact || known.value > depth) {
-    *guess = known.guess;
-    return known.value <= depth;
-  }
-  // Each guess has one outcome: weigh them all by what the adversary keeps,
-  // fewest first (a code still possible first among equals, since it may
-  // be the secret), and one of each kind that a relabelling keeping the
-  // history maps onto another.
-  struct Candidate {
-    int kept;
-    bool outside;
-    int guess;
-    AnswerClass answer;
-    bool operator<(const Candidate& other) const {
-      return std::tie(kept, outside, guess) < std::tie(other.kept, other.outside, other.guess);
+  {
+    const Known& known = memory_[key];
+    if (known.exact || known.value > depth) {
+      *guess = known.guess;
+      return known.value <= depth;
     }
-  };
-  std::vector<Candidate> candidates;
-  const HistorySymmetry symmetry(game_, history);
-  for (int g = 0; g < game_.size(); ++g) {
-    if (!symmetry.is_canonical(g)) continue;
-    const auto [answer, kept] = evil_class(game_, set, g);
-    if (kept == n) continue;  // learns nothing
-    candidates.push_back({kept, !key.test(g), g, answer});
   }
-  std::sort(candidates.begin(), candidates.end());
-  for (const Candidate& candidate : candidates) {
+  for (const Candidate& candidate : candidates(set, key, history)) {
     if (par_lower_bound(candidate.kept) > depth - 1) break;
-    std::vector<CodeIndex> part;
-    const AnswerClass* row = game_.answers_to(candidate.guess);
-    for (const CodeIndex c : set) {
-      if (row[c] == candidate.answer) part.push_back(c);
-    }
     history.push_back(candidate.guess);
     int below = -1;
-    const bool done = finishes(part, depth - 1, history, &below);
+    bool done = false;
+    try {
+      done = finishes(kept_by(set, candidate), depth - 1, history, &below);
+    } catch (...) {
+      history.pop_back();
+      throw;
+    }
     history.pop_back();
     if (done) {
       *guess = candidate.guess;
@@ -148,27 +217,33 @@ bool ParSearch::Engine::finishes(const std::vector<CodeIndex>& set, int depth, s
 ParSearch::ParSearch(bool use_known_pars) : engine_(std::make_unique<Engine>()), use_known_pars_(use_known_pars) {}
 ParSearch::~ParSearch() = default;
 
-ParValue ParSearch::par(std::span<const Row> rows) {
+std::size_t ParSearch::memory_entries() const { return engine_->memory_entries(); }
+void ParSearch::set_memory_limit(std::size_t entries) { engine_->set_memory_limit(entries); }
+
+ParValue ParSearch::par(std::span<const Row> rows, std::optional<Clock::time_point> deadline) {
   std::vector<int> history = guesses_of(rows);
   const CodeSet set = codes_fitting(rows);
+  if (set.none()) throw std::invalid_argument("no code fits the rows");
   if (use_known_pars_) {
-    if (set.all()) return {WHOLE_GAME_PAR, 123};
+    if (set.all()) return {WHOLE_GAME_PAR, 123, WHOLE_GAME_PAR};
     const SearchGame& game = engine_->game();
     for (const Row& row : rows) {
       if (row.answer != evil_answer(CodeSet().set(), row.guess) || codes_fitting(row) != set) continue;
       const Relabelling back = to_first_guess(game, index_of_code(row.guess)).inverse();
-      return {PAR_AFTER_FIRST_GUESS, code_at(back.apply(game, index_of_code(BEST_AFTER_0123)))};
+      const Code best = code_at(back.apply(game, index_of_code(BEST_AFTER_0123)));
+      return {PAR_AFTER_FIRST_GUESS, best, PAR_AFTER_FIRST_GUESS};
     }
   }
-  return engine_->solve(indices_in(set), history);
+  return engine_->solve(indices_in(set), history, deadline);
 }
 
-int ParSearch::par_with(std::span<const Row> rows, Code g) {
+Figure ParSearch::par_with(std::span<const Row> rows, Code g, std::optional<Clock::time_point> deadline) {
   const CodeSet set = codes_fitting(rows);
-  if (set.count() == 1 && set.test(index_of_code(g))) return 1;
+  if (set.count() == 1 && set.test(index_of_code(g))) return {1, 1};
   std::vector<Row> with(rows.begin(), rows.end());
   with.push_back({g, evil_answer(set, g)});
-  return 1 + par(with).par;
+  const ParValue after = par(with, deadline);
+  return {1 + after.par, 1 + after.lower};
 }
 
 }  // namespace abguess

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
 
+#include "figure.h"
 #include "rows.h"
 
 namespace abguess {
@@ -27,8 +29,10 @@ Score evil_answer(const CodeSet& set, Code g);
 int par_lower_bound(int codes);
 
 struct ParValue {
-  int par = 0;      // the fewest guesses that surely finish
-  Code guess = 0;   // a guess reaching it
+  int par = 0;      // guesses that surely finish with `guess`: the par when proven
+  Code guess = 0;   // a guess reaching `par`
+  int lower = 0;    // proven: no guess finishes surely in fewer
+  bool proven() const { return par == lower; }
 };
 
 // The par of the whole game, and of what every first guess leaves (the
@@ -43,6 +47,11 @@ inline constexpr Code BEST_AFTER_0123 = 1456;
 
 class ParSearch {
  public:
+  using Clock = std::chrono::steady_clock;
+  // Sets remembered at most, by default: a long session asks about many
+  // positions, and each set remembered takes most of a kilobyte.
+  static constexpr std::size_t DEFAULT_MEMORY_LIMIT = 20000;
+
   // With `use_known_pars` false every par is searched, the first two too.
   explicit ParSearch(bool use_known_pars = true);
   ~ParSearch();
@@ -50,11 +59,18 @@ class ParSearch {
   ParSearch& operator=(const ParSearch&) = delete;
 
   // par() of the codes that fit `rows`, which must not be none, with a guess
-  // reaching it.  What is solved is remembered for later questions.
-  ParValue par(std::span<const Row> rows);
+  // reaching it.  What is solved is remembered for later questions.  Past
+  // the deadline the search stops: then `par` is what a quick strategy
+  // reaches and `lower` what was proven, and both are true.
+  ParValue par(std::span<const Row> rows, std::optional<Clock::time_point> deadline = std::nullopt);
   // Guesses that surely finish after guessing g at the codes fitting `rows`:
-  // 1 when g is the only code left, else 1 + par() of what the adversary keeps.
-  int par_with(std::span<const Row> rows, Code g);
+  // 1 when g is the only code left, else 1 + par() of what the adversary
+  // keeps; `total` is reached, `lower` proven.
+  Figure par_with(std::span<const Row> rows, Code g, std::optional<Clock::time_point> deadline = std::nullopt);
+
+  // Sets remembered now, and the limit past which the least useful go.
+  std::size_t memory_entries() const;
+  void set_memory_limit(std::size_t entries);
 
  private:
   class Engine;

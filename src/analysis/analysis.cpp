@@ -17,7 +17,9 @@ AnswerClass class_of(Score answer) { return four_of_ten().answer_class(answer / 
 class Analysis::Engine {
  public:
   explicit Engine(Objective objective)
-      : objective_(objective), search_(four_of_ten(), objective), early_(compiled_early_positions(objective)) {}
+      : objective_(objective), search_(four_of_ten(), objective), early_(compiled_early_positions(objective)) {
+    search_.set_memory_limit(Analysis::MEMORY_LIMIT);
+  }
 
   Objective objective() const { return objective_; }
 
@@ -25,6 +27,8 @@ class Analysis::Engine {
   // that fit `rows`.
   NextGuess value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
   Figure guess_total(const CodeSet& set, std::span<const Row> rows, Code g, Clock::time_point deadline);
+
+  std::size_t memory_entries() const { return search_.memory_entries(); }
 
  private:
   std::optional<NextGuess> early_value(const CodeSet& set, std::span<const Row> rows) const;
@@ -113,8 +117,10 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
 
 NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline) {
   const int n = static_cast<int>(set.count());
+  // No code to guess: there is no best guess to give, nor a total.
+  if (n == 0) throw NoCodeFits();
   if (n <= 2) {
-    const Code first = n > 0 ? codes_in(set).front() : 0;
+    const Code first = codes_in(set).front();
     const int cost = search_.small_set_cost(n);
     return NextGuess{first, {cost, cost}, search_.small_set_worst(n)};
   }
@@ -144,12 +150,18 @@ Analysis::~Analysis() = default;
 
 Objective Analysis::objective() const { return engine_->objective(); }
 
+std::size_t Analysis::memory_entries() const { return engine_->memory_entries(); }
+
+NoCodeFits::NoCodeFits() : std::invalid_argument("no code fits the rows") {}
+
 NextGuess Analysis::best_guess(std::span<const Row> rows, Clock::time_point deadline) {
   return engine_->value(codes_fitting(rows), rows, deadline);
 }
 
 Figure Analysis::guess_total(std::span<const Row> rows, Code g, Clock::time_point deadline) {
-  return engine_->guess_total(codes_fitting(rows), rows, g, deadline);
+  const CodeSet set = codes_fitting(rows);
+  if (set.none()) throw NoCodeFits();
+  return engine_->guess_total(set, rows, g, deadline);
 }
 
 RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::time_point deadline) {

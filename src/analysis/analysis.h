@@ -20,26 +20,15 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "code.h"
+#include "figure.h"
 #include "rows.h"
 #include "split_scan.h"
 
 namespace abguess {
-
-// A total of guesses: `total` is reached by a strategy that was found,
-// `lower` is proven; they are equal when the figure is exact.
-struct Figure {
-  int total = 0;
-  int lower = 0;
-  bool proven() const { return total == lower; }
-  Figure& operator+=(const Figure& other) {
-    total += other.total;
-    lower += other.lower;
-    return *this;
-  }
-};
 
 struct NextGuess {
   Code guess = 0;
@@ -71,9 +60,17 @@ struct Report {
   std::vector<int> conflict;
 };
 
+// Asked of rows that no code fits: there is nothing to guess.
+struct NoCodeFits : std::invalid_argument {
+  NoCodeFits();
+};
+
 class Analysis {
  public:
   using Clock = std::chrono::steady_clock;
+  // Sets the search remembers at most, about 70 bytes each: a session
+  // through any number of positions stays within some tens of megabytes.
+  static constexpr std::size_t MEMORY_LIMIT = 200000;
 
   explicit Analysis(Objective objective);
   ~Analysis();
@@ -81,9 +78,11 @@ class Analysis {
   Analysis& operator=(const Analysis&) = delete;
 
   Objective objective() const;
+  // Sets remembered now.
+  std::size_t memory_entries() const;
 
   // total(S) for the codes fitting `rows`, with a guess reaching it and its
-  // worst case; the codes must not be none.
+  // worst case.  These three throw NoCodeFits when no code fits the rows.
   NextGuess best_guess(std::span<const Row> rows, Clock::time_point deadline);
   // total_g(S) for the codes fitting `rows`.
   Figure guess_total(std::span<const Row> rows, Code g, Clock::time_point deadline);

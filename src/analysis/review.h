@@ -41,6 +41,8 @@ struct Review {
 // `hinted[k]`: a hint was asked for before row k.
 Review review_game(std::span<const Row> rows, const std::vector<bool>& hinted, Analysis& analysis,
                    std::chrono::steady_clock::duration budget);
-Review review_adversary_game(std::span<const Row> rows, const std::vector<bool>& hinted, ParSearch& pars);
+// Each par searched within `budget`; one not proven by then is a range.
+Review review_adversary_game(std::span<const Row> rows, const std::vector<bool>& hinted, ParSearch& pars,
+                             std::chrono::steady_clock::duration budget);
 
 }  // namespace abguess

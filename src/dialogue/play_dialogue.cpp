@@ -146,9 +146,10 @@ void PlayDialogue::hint() {
   hint_pending_ = true;
   const std::vector<Row>& rows = host_.rows();
   if (options_.adversary) {
-    const ParValue best = pars_.par(rows);
-    say("Hint: " + code_string(best.guess) + " (" + std::to_string(best.par) +
-        (best.par == 1 ? " guess surely finishes" : " guesses surely finish") + " from here with it, the par)");
+    const ParValue best = pars_.par(rows, std::chrono::steady_clock::now() + options_.budget);
+    const std::string finish = std::to_string(best.par) + (best.par == 1 ? " guess surely finishes" : " guesses surely finish") + " from here with it";
+    say("Hint: " + code_string(best.guess) + " (" + finish +
+        (best.proven() ? ", the par)" : "; the par is at least " + std::to_string(best.lower) + ", not proven in the time given)"));
     return;
   }
   const Report position = analysis_.position(rows, options_.budget);
@@ -175,7 +176,7 @@ void PlayDialogue::show_help() {
 void PlayDialogue::show_review() {
   const std::vector<Row>& rows = host_.rows();
   if (rows.empty()) return;
-  const Review review = options_.adversary ? review_adversary_game(rows, hinted_, pars_)
+  const Review review = options_.adversary ? review_adversary_game(rows, hinted_, pars_, options_.budget)
                                            : review_game(rows, hinted_, analysis_, options_.budget);
   const bool whole = review.adversary;
   say(whole ? "Review (guesses that surely finish with your guess, against the par):"
@@ -187,7 +188,8 @@ void PlayDialogue::show_review() {
                        ", " + std::to_string(g.codes_before) + " -> " + std::to_string(g.codes_after) +
                        (g.codes_after == 1 ? " code: " : " codes: ");
     const auto figure = [whole, &g](const Figure& f) {
-      return whole ? std::to_string(f.total) : average_text(f, g.codes_before);
+      if (!whole) return average_text(f, g.codes_before);
+      return f.proven() ? std::to_string(f.total) : std::to_string(f.lower) + " to " + std::to_string(f.total);
     };
     const bool as_good = line.lost_most == 0;
     if (as_good) {
@@ -197,13 +199,15 @@ void PlayDialogue::show_review() {
               code_string(g.best_guess);
     }
     text += ": " + lost_text(line.lost_least, line.lost_most, whole);
-    if (!whole && !(g.best.proven() && g.yours.proven())) text += " (not proven in the time given)";
+    if (!(g.best.proven() && g.yours.proven())) text += " (not proven in the time given)";
     if (line.hinted) text += " (after a hint)";
     say("  " + text);
   }
   std::string total = "In all: " + lost_text(review.lost_least, review.lost_most, whole);
   if (whole) {
-    total += ". The par from your first guess is " + std::to_string(review.best_from_first.total);
+    const Figure& par = review.best_from_first;
+    total += ". The par from your first guess is " +
+             (par.proven() ? std::to_string(par.total) : "between " + std::to_string(par.lower) + " and " + std::to_string(par.total));
   } else {
     total += review.proven() ? " (proven)" : "";
     total += ". Best play from your first guess needs " + average_text(review.best_from_first, review.codes) +

@@ -98,9 +98,7 @@ void SetSearch::check_deadline() const {
 }
 
 std::optional<Known> SetSearch::known(const CodeIndex* set, int n) const {
-  const auto found = memory_.find(key_of(set, n));
-  if (found == memory_.end()) return std::nullopt;
-  return found->second;
+  return memory_.find(key_of(set, n));
 }
 
 void SetSearch::split(int g, const CodeIndex* set, int n, CodeIndex* out,
@@ -130,137 +128,194 @@ std::uint64_t SetSearch::partition_hash(int g, const CodeIndex* set, int n) cons
   return hash;
 }
 
+// What one node of the search has found out so far.
+struct SetSearch::Node {
+  const CodeIndex* set;
+  int n;
+  int beta;
+  int parts_limit;
+  SetKey key;
+  int floor = 0;                 // proven: the set costs at least this
+  int best_settled = UNBOUNDED;  // least cost of a guess whose parts need no search
+  int best_settled_guess = -1;
+  int proven_floor = UNBOUNDED;  // least lower bound among the guesses that failed
+
+  // A guess whose parts all need no search, and that costs no more than
+  // the floor, is the best there is.
+  void consider_settled(const SplitSummary& split, int g) {
+    if (split.parts > 1 && split.settled_cost != SplitSummary::UNSETTLED && split.settled_cost < best_settled) {
+      best_settled = split.settled_cost;
+      best_settled_guess = g;
+    }
+  }
+  bool settled_at_floor() const { return best_settled <= floor; }
+};
+
+namespace {
+
+// Gives a node's room in the arena back however the node ends, an
+// interrupted search included.
+class ArenaScope {
+ public:
+  explicit ArenaScope(std::size_t& top) : top_(top), mark_(top) {}
+  ~ArenaScope() { top_ = mark_; }
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  std::size_t& top_;
+  std::size_t mark_;
+};
+
+// A guess added to the history for the parts below it, taken off again
+// however the search of them ends.
+class HistoryPush {
+ public:
+  HistoryPush(std::vector<int>& history, int guess) : history_(history) { history_.push_back(guess); }
+  ~HistoryPush() { history_.pop_back(); }
+  HistoryPush(const HistoryPush&) = delete;
+  HistoryPush& operator=(const HistoryPush&) = delete;
+
+ private:
+  std::vector<int>& history_;
+};
+
+// Mostly only the first few guesses are searched before the bounds cut the
+// rest off: they are sorted a block at a time, as far as the loop gets.
+void sort_as_far_as(std::vector<Weighed>& order, std::size_t& sorted_end, std::size_t needed) {
+  if (needed <= sorted_end) return;
+  const std::size_t block_end = std::min(order.size(), std::max(needed, 4 * sorted_end + FIRST_SORTED_BLOCK));
+  std::partial_sort(order.begin() + static_cast<std::ptrdiff_t>(sorted_end),
+                    order.begin() + static_cast<std::ptrdiff_t>(block_end), order.end());
+  sorted_end = block_end;
+}
+
+}  // namespace
+
+int SetSearch::remember_exact(const Node& node, int cost, int guess, int* best_guess) {
+  memory_.remember(node.key, node.n, Known{cost, true, guess});
+  if (best_guess != nullptr) *best_guess = guess;
+  return cost;
+}
+
+int SetSearch::remember_lower(const Node& node, int lower) {
+  memory_.remember(node.key, node.n, Known{lower, false, -1});
+  return lower;
+}
+
+// What memory says of the node: the answer itself, when it is exact or
+// already reaches beta; else it raises the node's floor.
+std::optional<int> SetSearch::recall(Node& node, int* best_guess) const {
+  const std::optional<Known> remembered = memory_.find(node.key);
+  if (!remembered) return std::nullopt;
+  if (remembered->exact || remembered->value >= node.beta) {
+    if (remembered->exact && best_guess != nullptr) *best_guess = remembered->best_guess;
+    return remembered->value;
+  }
+  node.floor = remembered->value;
+  return std::nullopt;
+}
+
+// Small sets mostly end here, with one of their own codes, before every
+// guess is weighed.  True when the node is settled.
+bool SetSearch::settle_by_candidates(Node& node) const {
+  for (int i = 0; i < node.n; ++i) {
+    node.consider_settled(scanner_.summarise(node.set[i], node.set, node.n, node.parts_limit), node.set[i]);
+    if (node.settled_at_floor()) return true;
+  }
+  // Guessed: no candidate splits the set into single codes, so every guess
+  // leaves some secret two more guesses away: at least 2n in all.
+  if (!named()) node.floor = std::max(node.floor, 2 * node.n);
+  return node.settled_at_floor();
+}
+
+// Weighs every guess that is not a relabelling of another by its split,
+// keeping in `order` those whose bound is below beta; returns the parts
+// limit for the sets below.
+int SetSearch::weigh_guesses(Node& node, const std::vector<int>& history, Scratch& scratch) {
+  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const int most_parts = scanner_.scan(node.set, node.n, node.parts_limit, guesses, scratch.splits);
+  // Named: no guess splits the set into single codes, so some part holds two.
+  if (named() && most_parts < node.n) node.floor = std::max(node.floor, node.n + 2);
+  std::vector<Weighed>& order = scratch.order;
+  order.clear();
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    const int lower = SplitScanner::lower_of(scratch.splits[i], node.n);
+    if (lower >= node.beta) {
+      node.proven_floor = std::min(node.proven_floor, lower);
+      continue;
+    }
+    const SplitSummary split = scanner_.unpack(scratch.splits[i], node.n);
+    if (split.parts <= 1) continue;  // a guess that splits nothing is wasted
+    node.consider_settled(split, guesses[i]);
+    order.push_back({split.lower, split.spread, guesses[i]});
+  }
+  return std::min(node.parts_limit, most_parts);
+}
+
+// Searches the weighed guesses best first under a budget that tightens as
+// better ones are found; returns the best cost below beta and its guess in
+// *chosen, or beta with *chosen = -1 when none is below it.
+int SetSearch::search_guesses(Node& node, Scratch& scratch, int child_parts_limit, std::vector<int>& history,
+                              int* chosen) {
+  std::vector<Weighed>& order = scratch.order;
+  int best = node.beta;
+  *chosen = -1;
+  std::size_t sorted_end = 0;
+  std::unordered_set<std::uint64_t> splits_tried;
+  const ArenaScope scope(arena_top_);
+  CodeIndex* parts = allocate(node.n);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    sort_as_far_as(order, sorted_end, i + 1);
+    const Weighed& candidate = order[i];
+    if (candidate.lower >= best) {
+      node.proven_floor = std::min(node.proven_floor, candidate.lower);
+      break;  // every guess after it is bounded at least as high
+    }
+    if (!splits_tried.insert(partition_hash(candidate.guess, node.set, node.n)).second) continue;
+    const int total = guess_cost(node.set, node.n, candidate.guess, best, child_parts_limit, history, parts);
+    if (total < best) {
+      best = total;
+      *chosen = candidate.guess;
+    } else {
+      node.proven_floor = std::min(node.proven_floor, total);
+    }
+  }
+  return best;
+}
+
 int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std::vector<int>& history,
                     int* best_guess) {
   if (n <= 2) {
     if (best_guess != nullptr && n > 0) *best_guess = set[0];
     return small_set_cost(n);
   }
-  const SetKey key = key_of(set, n);
-  const auto remembered = memory_.find(key);
-  int known_lower = 0;
-  if (remembered != memory_.end()) {
-    const Known& known = remembered->second;
-    if (known.exact || known.value >= beta) {
-      if (known.exact && best_guess != nullptr) *best_guess = known.best_guess;
-      return known.value;
-    }
-    known_lower = known.value;
-  }
+  Node node{set, n, beta, parts_limit, key_of(set, n)};
+  if (const std::optional<int> remembered = recall(node, best_guess)) return *remembered;
   // Nothing can cost less than the size bound: when even that reaches beta,
   // the set needs no look at all.
-  int floor = std::max(known_lower, scanner_.bounds().of(n, parts_limit));
-  if (floor >= beta) return floor;
+  node.floor = std::max(node.floor, scanner_.bounds().of(n, parts_limit));
+  if (node.floor >= beta) return node.floor;
   ++positions_;
   if (deadline_) check_deadline();
 
-  // A guess whose parts all need no search, and that costs no more than the
-  // floor, is the best there is.  Small sets mostly end here, with one of
-  // their own codes, before every guess is weighed.
-  int best_settled = UNBOUNDED;
-  int best_settled_guess = -1;
-  const auto consider_settled = [&](const SplitSummary& split, int g) {
-    if (split.parts > 1 && split.settled_cost != SplitSummary::UNSETTLED && split.settled_cost < best_settled) {
-      best_settled = split.settled_cost;
-      best_settled_guess = g;
-    }
-  };
-  const auto settle = [&]() {
-    memory_[key] = Known{best_settled, true, best_settled_guess};
-    if (best_guess != nullptr) *best_guess = best_settled_guess;
-    return best_settled;
-  };
-  if (n <= SETTLED_BY_CANDIDATES) {
-    for (int i = 0; i < n; ++i) {
-      consider_settled(scanner_.summarise(set[i], set, n, parts_limit), set[i]);
-      if (best_settled <= floor) return settle();
-    }
-    // Guessed: no candidate splits the set into single codes, so every guess
-    // leaves some secret two more guesses away: at least 2n in all.
-    if (!named()) floor = std::max(floor, 2 * n);
-    if (best_settled <= floor) return settle();
-  }
-
-  // Weigh every guess that is not a relabelling of another by its split.
+  const auto settle = [&]() { return remember_exact(node, node.best_settled, node.best_settled_guess, best_guess); };
+  if (n <= SETTLED_BY_CANDIDATES && settle_by_candidates(node)) return settle();
   Scratch& scratch = scratch_at(history.size());
-  const std::vector<int>& guesses = guesses_to_try(history, scratch);
-  const int most_parts = scanner_.scan(set, n, parts_limit, guesses, scratch.splits);
-  const int child_parts_limit = std::min(parts_limit, most_parts);
-  // Named: no guess splits the set into single codes, so some part holds two.
-  if (named() && most_parts < n) floor = std::max(floor, n + 2);
-  // Only guesses whose bound is below beta can matter; the least bound of
-  // the others is what this node can claim if none of them wins.
-  int proven_floor = UNBOUNDED;  // least lower bound among guesses that failed
-  std::vector<Weighed>& order = scratch.order;
-  order.clear();
-  for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const int lower = SplitScanner::lower_of(scratch.splits[i], n);
-    if (lower >= beta) {
-      proven_floor = std::min(proven_floor, lower);
-      continue;
-    }
-    const SplitSummary split = scanner_.unpack(scratch.splits[i], n);
-    if (split.parts <= 1) continue;  // a guess that splits nothing is wasted
-    consider_settled(split, guesses[i]);
-    order.push_back({split.lower, split.spread, guesses[i]});
-  }
-  if (best_settled <= floor) return settle();
-  int node_lower = proven_floor;
-  for (const Weighed& w : order) node_lower = std::min(node_lower, w.lower);
-  node_lower = std::max(floor, node_lower);
-  if (node_lower >= beta) {
-    memory_[key] = Known{node_lower, false, -1};
-    return node_lower;
-  }
+  const int child_parts_limit = weigh_guesses(node, history, scratch);
+  if (node.settled_at_floor()) return settle();
 
-  // Mostly only the first few guesses are searched before the bounds cut
-  // the rest off: sort a block at a time, as far as the loop gets.
-  std::size_t sorted_end = 0;
-  const auto sort_up_to = [&order, &sorted_end](std::size_t needed) {
-    if (needed <= sorted_end) return;
-    const std::size_t block_end = std::min(order.size(), std::max(needed, 4 * sorted_end + FIRST_SORTED_BLOCK));
-    std::partial_sort(order.begin() + static_cast<std::ptrdiff_t>(sorted_end),
-                      order.begin() + static_cast<std::ptrdiff_t>(block_end), order.end());
-    sorted_end = block_end;
-  };
+  // The least bound of the guesses not weighed, or of those that were, is
+  // what this node can claim if none of them wins.
+  int node_lower = node.proven_floor;
+  for (const Weighed& w : scratch.order) node_lower = std::min(node_lower, w.lower);
+  node_lower = std::max(node.floor, node_lower);
+  if (node_lower >= beta) return remember_lower(node, node_lower);
 
-  int best = beta;
   int chosen = -1;
-  std::unordered_set<std::uint64_t> splits_tried;
-  // The parts' room is given back however the loop ends, an interrupted
-  // search included.
-  const std::size_t arena_mark = arena_top_;
-  struct ArenaRelease {
-    std::size_t& top;
-    std::size_t mark;
-    ~ArenaRelease() { top = mark; }
-  } release{arena_top_, arena_mark};
-  CodeIndex* parts = allocate(n);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    sort_up_to(i + 1);
-    const Weighed& candidate = order[i];
-    if (candidate.lower >= best) {
-      proven_floor = std::min(proven_floor, candidate.lower);
-      break;  // every guess after it is bounded at least as high
-    }
-    if (!splits_tried.insert(partition_hash(candidate.guess, set, n)).second) continue;
-    const int total = guess_cost(set, n, candidate.guess, best, child_parts_limit, history, parts);
-    if (total < best) {
-      best = total;
-      chosen = candidate.guess;
-    } else {
-      proven_floor = std::min(proven_floor, total);
-    }
-  }
-
-  if (chosen >= 0) {
-    memory_[key] = Known{best, true, chosen};
-    if (best_guess != nullptr) *best_guess = chosen;
-    return best;
-  }
-  const int lower = std::max(node_lower, proven_floor);
-  memory_[key] = Known{lower, false, -1};
-  return lower;
+  const int best = search_guesses(node, scratch, child_parts_limit, history, &chosen);
+  if (chosen >= 0) return remember_exact(node, best, chosen, best_guess);
+  return remember_lower(node, std::max(node_lower, node.proven_floor));
 }
 
 int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {
@@ -289,8 +344,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
       ++parts;
       int part = part_bound(sizes[a], static_cast<AnswerClass>(a), max_parts());
       if (!settled(sizes[a], static_cast<AnswerClass>(a))) {
-        const auto found = memory_.find(keys[a]);
-        if (found != memory_.end()) part = std::max(part, found->second.value);
+        if (const auto found = memory_.find(keys[a])) part = std::max(part, found->value);
       }
       total += part;
     }
@@ -343,7 +397,11 @@ int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& histor
     return remembered->value;
   }
   int parts_limit = 0;
-  const int g = ordered_guesses(set, n, history, parts_limit).front();
+  const std::vector<int> ordered = ordered_guesses(set, n, history, parts_limit);
+  // Codes that are all different always split; only a set that holds one
+  // code twice can leave no guess to make.
+  if (ordered.empty()) throw std::invalid_argument("no guess splits the set: it holds a code twice");
+  const int g = ordered.front();
   std::vector<CodeIndex> parts(n);
   std::array<int, MAX_ANSWER_CLASSES + 1> start{};
   split(g, set, n, parts.data(), start);
@@ -405,16 +463,13 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
     if (size == 0) continue;
     part_lower[a] = part_bound(size, static_cast<AnswerClass>(a), parts_limit);
     if (!settled(size, static_cast<AnswerClass>(a))) {
-      const auto known = memory_.find(key_of(parts + start[a], size));
-      if (known != memory_.end()) part_lower[a] = std::max(part_lower[a], known->second.value);
+      if (const auto known = memory_.find(key_of(parts + start[a], size))) {
+        part_lower[a] = std::max(part_lower[a], known->value);
+      }
     }
     total += part_lower[a];
   }
-  history.push_back(g);
-  struct HistoryRestore {
-    std::vector<int>& history;
-    ~HistoryRestore() { history.pop_back(); }
-  } restore{history};
+  const HistoryPush push(history, g);
   for (int i = 0; i < open && total < beta; ++i) {
     const int a = by_size[i];
     const int size = start[a + 1] - start[a];

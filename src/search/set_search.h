@@ -31,10 +31,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "search_game.h"
+#include "search_memory.h"
 #include "split_scan.h"
 
 namespace abguess {
@@ -60,24 +60,6 @@ struct SearchStrategy {
 // finished by then stays remembered and stays true.
 struct SearchInterrupted : std::runtime_error {
   SearchInterrupted() : std::runtime_error("the search ran out of time") {}
-};
-
-struct SetKey {
-  std::uint64_t first;
-  std::uint64_t second;
-  bool operator==(const SetKey&) const = default;
-};
-
-struct SetKeyHash {
-  std::size_t operator()(const SetKey& key) const { return static_cast<std::size_t>(key.first); }
-};
-
-// What is known of a set: its cost exactly (with a guess that reaches it),
-// or a lower bound.
-struct Known {
-  int value = 0;
-  bool exact = false;
-  int best_guess = -1;
 };
 
 class SetSearch {
@@ -130,6 +112,8 @@ class SetSearch {
   // An honest upper bound, fast: the total of a strategy that takes, at
   // each set not yet solved, the guess with the best split by the size
   // bounds.  *first_guess is its guess at `set`, *worst its worst case.
+  // Throws std::invalid_argument for a set that no guess splits (one that
+  // holds a code twice).
   int greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst);
 
   // Writes the decisions below `set` into `out`; returns the index of the
@@ -151,8 +135,21 @@ class SetSearch {
 
   std::uint64_t positions() const { return positions_; }
 
+  // Bounds what is remembered to about `entries` sets (see SearchMemory);
+  // by default everything is kept.
+  void set_memory_limit(std::size_t entries) { memory_.set_limit(entries); }
+  std::size_t memory_entries() const { return memory_.size(); }
+
  private:
   struct Scratch;
+  struct Node;
+
+  std::optional<int> recall(Node& node, int* best_guess) const;
+  bool settle_by_candidates(Node& node) const;
+  int weigh_guesses(Node& node, const std::vector<int>& history, Scratch& scratch);
+  int search_guesses(Node& node, Scratch& scratch, int child_parts_limit, std::vector<int>& history, int* chosen);
+  int remember_exact(const Node& node, int cost, int guess, int* best_guess);
+  int remember_lower(const Node& node, int lower);
 
   bool named() const { return objective_ == Objective::Named; }
   int part_bound(int size, AnswerClass answer, int parts_limit) const {
@@ -173,7 +170,7 @@ class SetSearch {
   std::vector<SetKey> code_keys_;
   int classes_;
   AnswerClass exact_;
-  std::unordered_map<SetKey, Known, SetKeyHash> memory_;
+  SearchMemory memory_;
   std::vector<CodeIndex> arena_;
   std::size_t arena_top_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratch_;

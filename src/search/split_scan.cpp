@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <array>
 
+// The AVX2 kernels exist only for x86, and ABGUESS_PLAIN_SCAN leaves them
+// out there too, so that the plain code can be tested on any machine.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(ABGUESS_PLAIN_SCAN)
+#define ABGUESS_AVX2_KERNELS 1
 #include <immintrin.h>
+#else
+#define ABGUESS_AVX2_KERNELS 0
+#endif
 
 namespace abguess {
 
@@ -28,9 +35,6 @@ std::uint64_t field(std::uint64_t packed, int shift, int bits) {
   return (packed >> shift) & ((std::uint64_t{1} << bits) - 1);
 }
 
-// Adds, for every code g, one to the 4-bit counter of g's answer to each
-// code of the set.  Compiled twice, so that processors with AVX2 shift four
-// counters at once and the rest still run it.
 // Adds, for every code g, one to the counter of g's answer to each code of
 // the set: 4 bits a counter in `counters`, or 8 bits a counter with
 // answers 0 to 7 in `low` and 8 up in `high`.  Answers are symmetric, so the
@@ -53,6 +57,7 @@ void add_medium_plain(const SearchGame& game, const CodeIndex* set, int n, int f
   }
 }
 
+#if ABGUESS_AVX2_KERNELS
 // With AVX2, sixteen guesses at a time whose counters stay in registers
 // while the whole set is added: four answers widened to 64 bits, shifted
 // into place and added per instruction.
@@ -113,10 +118,16 @@ __attribute__((target("avx2"))) void add_medium_avx2(const SearchGame& game, con
   add_medium_plain(game, set, n, blocks_end, low, high);
 }
 
+// Chosen at run time: the same program runs on processors without AVX2.
 bool has_avx2() {
   static const bool supported = __builtin_cpu_supports("avx2") != 0;
   return supported;
 }
+#else
+bool has_avx2() { return false; }
+void add_small_avx2(const SearchGame&, const CodeIndex*, int, std::uint64_t*) {}
+void add_medium_avx2(const SearchGame&, const CodeIndex*, int, std::uint64_t*, std::uint64_t*) {}
+#endif
 
 // Nonzero 4-bit or 8-bit fields of a word: one bit per nonzero field,
 // summed into the top field by a multiplication (at most 14 fields are in

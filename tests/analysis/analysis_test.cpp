@@ -48,6 +48,9 @@ struct SmallGameCase {
   int positions;
   int symbols;
   Objective objective;
+  // Sets remembered at most; unlimited by default.  A small limit drops
+  // entries in the middle of searches, which must change no answer.
+  std::size_t memory_limit = SearchMemory::UNLIMITED;
 };
 
 class SetSearchAgainstPlainSearch : public ::testing::TestWithParam<SmallGameCase> {};
@@ -58,6 +61,7 @@ TEST_P(SetSearchAgainstPlainSearch, CostsEverySetAndEveryGuessExactly) {
   const SmallGameCase c = GetParam();
   const SearchGame game(c.positions, c.symbols);
   SetSearch search(game, c.objective);
+  search.set_memory_limit(c.memory_limit);
   std::mt19937 random(c.positions * 100 + c.symbols);
   for (int trial = 0; trial < 40; ++trial) {
     std::vector<int> set;
@@ -80,6 +84,9 @@ TEST_P(SetSearchAgainstPlainSearch, CostsEverySetAndEveryGuessExactly) {
                 testing::plain_guess_cost(game, c.objective, set, g))
           << "trial " << trial << " guess " << g;
     }
+    if (c.memory_limit != SearchMemory::UNLIMITED) {
+      EXPECT_LE(search.memory_entries(), c.memory_limit);
+    }
   }
 }
 
@@ -87,10 +94,13 @@ INSTANTIATE_TEST_SUITE_P(SmallGames, SetSearchAgainstPlainSearch,
                          ::testing::Values(SmallGameCase{3, 6, Objective::Named}, SmallGameCase{3, 6, Objective::Guessed},
                                            SmallGameCase{2, 10, Objective::Named},
                                            SmallGameCase{2, 10, Objective::Guessed},
-                                           SmallGameCase{3, 5, Objective::Named}, SmallGameCase{3, 5, Objective::Guessed}),
+                                           SmallGameCase{3, 5, Objective::Named}, SmallGameCase{3, 5, Objective::Guessed},
+                                           SmallGameCase{3, 5, Objective::Named, 40},
+                                           SmallGameCase{3, 5, Objective::Guessed, 40}),
                          [](const auto& info) {
+                           const bool limited = info.param.memory_limit != SearchMemory::UNLIMITED;
                            return std::to_string(info.param.positions) + "of" + std::to_string(info.param.symbols) +
-                                  objective_label(info.param.objective);
+                                  objective_label(info.param.objective) + (limited ? "SmallMemory" : "");
                          });
 
 // Rows of a random game of the real game, played until few codes are left.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -108,10 +109,47 @@ TEST(ParSearch, EqualsThePlainDefinitionOnSmallSets) {
     for (const Code c : codes_in(codes_fitting(rows))) set.push_back(index_of_code(c));
     const ParValue found = pars.par(rows);
     ASSERT_EQ(found.par, plain_par(set, memo)) << "trial " << trial;
-    EXPECT_EQ(pars.par_with(rows, found.guess), found.par);
+    EXPECT_EQ(pars.par_with(rows, found.guess).total, found.par);
     ++checked;
   }
   EXPECT_EQ(checked, 12);
+}
+
+// Out of time, the par search still answers at once with what is true: a
+// guess, the guesses that surely finish with it, and a proven floor.
+TEST(ParSearch, OutOfTimeGivesProvenBoundsAroundThePar) {
+  // A slow position: the adversary's answers to 0123 then 0132.
+  Host host = Host::adversary();
+  for (const Code g : {123, 132}) host.guess(g);
+  const std::vector<Row> rows = host.rows();
+  ParSearch exact;
+  const ParValue par = exact.par(rows);
+  ASSERT_TRUE(par.proven());
+  ParSearch hurried;
+  const ParValue bounded = hurried.par(rows, Clock::now());
+  EXPECT_FALSE(bounded.proven());
+  EXPECT_LE(bounded.lower, par.par);
+  EXPECT_GE(bounded.par, par.par);
+  // The guess given reaches the figure given.
+  EXPECT_EQ(exact.par_with(rows, bounded.guess).total, bounded.par);
+  const Figure with = hurried.par_with(rows, par.guess, Clock::now());
+  EXPECT_LE(with.lower, par.par);
+  EXPECT_GE(with.total, par.par);
+}
+
+// A long session's memory stays within its limit, and answers stay exact.
+TEST(ParSearch, MemoryStaysWithinItsLimit) {
+  std::mt19937 random(12);
+  ParSearch limited;
+  limited.set_memory_limit(50);
+  ParSearch unlimited;
+  unlimited.set_memory_limit(std::numeric_limits<std::size_t>::max());
+  for (int trial = 0; trial < 30; ++trial) {
+    const std::vector<Row> rows = random_rows(random, 3);
+    ASSERT_EQ(limited.par(rows).par, unlimited.par(rows).par) << "trial " << trial;
+  }
+  // Dropped only before a search, so at most one search's worth above it.
+  EXPECT_LT(limited.memory_entries(), unlimited.memory_entries());
 }
 
 // The pars compiled in are what the search finds from nothing.
@@ -119,14 +157,14 @@ TEST(ParSearch, FindsTheParsItKnowsFromTheStart) {
   ParSearch searched(false);
   const std::vector<Row> first = {{123, evil_answer(codes_fitting(std::vector<Row>{}), 123)}};
   EXPECT_EQ(searched.par(first).par, PAR_AFTER_FIRST_GUESS);
-  EXPECT_EQ(searched.par_with(first, BEST_AFTER_0123), PAR_AFTER_FIRST_GUESS);
+  EXPECT_EQ(searched.par_with(first, BEST_AFTER_0123).total, PAR_AFTER_FIRST_GUESS);
   EXPECT_EQ(searched.par({}).par, WHOLE_GAME_PAR);
   // From any first guess, relabelled.
   ParSearch known;
   const std::vector<Row> other = {{5724, 1}};
   const ParValue after = known.par(other);
   EXPECT_EQ(after.par, PAR_AFTER_FIRST_GUESS);
-  EXPECT_EQ(searched.par_with(other, after.guess), PAR_AFTER_FIRST_GUESS);
+  EXPECT_EQ(searched.par_with(other, after.guess).total, PAR_AFTER_FIRST_GUESS);
 }
 
 TEST(Review, FiguresAreTheEnginesFigures) {
@@ -156,12 +194,12 @@ TEST(Review, AgainstTheAdversaryComparesPars) {
   ParSearch pars;
   Host host = Host::adversary();
   for (const Code g : {123, 132, 4567}) host.guess(g);
-  const Review review = review_adversary_game(host.rows(), {}, pars);
+  const Review review = review_adversary_game(host.rows(), {}, pars, std::chrono::seconds(60));
   ASSERT_EQ(review.lines.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     const std::span<const Row> before = std::span<const Row>(host.rows()).first(k);
     EXPECT_EQ(review.lines[k].grade.best.total, pars.par(before).par);
-    EXPECT_EQ(review.lines[k].grade.yours.total, pars.par_with(before, host.rows()[k].guess));
+    EXPECT_EQ(review.lines[k].grade.yours.total, pars.par_with(before, host.rows()[k].guess).total);
     EXPECT_GE(review.lines[k].lost_most, 0);
   }
   EXPECT_EQ(review.best_from_first.total, WHOLE_GAME_PAR);

@@ -1,0 +1,62 @@
+// The search's memory, and what the set search refuses.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "search_game.h"
+#include "search_memory.h"
+#include "set_search.h"
+
+namespace abguess {
+namespace {
+
+SetKey key(int k) { return SetKey{static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(k) * 7}; }
+
+TEST(SearchMemory, RemembersAndReplaces) {
+  SearchMemory memory;
+  EXPECT_FALSE(memory.find(key(1)));
+  memory.remember(key(1), 10, Known{25, false, -1});
+  memory.remember(key(1), 10, Known{27, true, 3});
+  const auto found = memory.find(key(1));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->value, 27);
+  EXPECT_TRUE(found->exact);
+  EXPECT_EQ(found->best_guess, 3);
+  EXPECT_EQ(memory.size(), 1u);
+}
+
+// Past its limit the memory keeps the largest sets, whose searches cost
+// the most, and drops down to half the limit so drops stay rare.
+TEST(SearchMemory, PastItsLimitDropsTheSmallestSetsFirst) {
+  constexpr std::size_t LIMIT = 100;
+  SearchMemory memory(LIMIT);
+  for (int k = 0; k <= static_cast<int>(LIMIT); ++k) memory.remember(key(k), k % 10 == 0 ? 1000 + k : k % 10, {k, true, 0});
+  EXPECT_LE(memory.size(), LIMIT);
+  EXPECT_GE(memory.size(), LIMIT / 2);
+  for (int k = 0; k <= static_cast<int>(LIMIT); k += 10) EXPECT_TRUE(memory.find(key(k))) << "large set " << k;
+  for (int k = 1; k <= static_cast<int>(LIMIT); k += 10) EXPECT_FALSE(memory.find(key(k))) << "small set " << k;
+}
+
+TEST(SearchMemory, ALimitSetLaterTakesEffectAtOnce) {
+  SearchMemory memory;
+  for (int k = 0; k < 50; ++k) memory.remember(key(k), k, {k, true, 0});
+  memory.set_limit(10);
+  EXPECT_LE(memory.size(), 10u);
+  EXPECT_TRUE(memory.find(key(49)));
+}
+
+// A set holding a code twice cannot be split by any guess; the greedy
+// strategy says so instead of reading past an empty list.
+TEST(SetSearch, GreedyStrategyRefusesASetNoGuessSplits) {
+  const SearchGame game(3, 5);
+  SetSearch search(game, Objective::Guessed);
+  std::vector<CodeIndex> set{7, 7, 7};
+  std::vector<int> history;
+  int guess = -1;
+  int worst = 0;
+  EXPECT_THROW(search.greedy_cost(set.data(), 3, history, &guess, &worst), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace abguess
