@@ -4,9 +4,9 @@
 // or the adversary.  The rest is typed into the dialogue.  Every answer it
 // prints is checked: against a secret it must be exactly the secret's
 // score; against the adversary some code must fit every answer of the game
-// so far, so it never cheats.  Under the adversary, hints and reviews are
-// left out: each asks for an exact par, whose search can take seconds on
-// an unlucky position, longer than a fuzz run should wait.
+// so far, so it never cheats.  Hints and reviews run under both hosts: each
+// search stops at the dialogue's short deadline and answers with proven
+// bounds, so no position makes a run wait.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -47,19 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static abguess::ParSearch pars;
   const bool adversary = (data[0] & 1) != 0;
   const abguess::Code secret = abguess::code_at((data[1] << 8 | data[2]) % abguess::CODE_COUNT);
-  std::string typed(reinterpret_cast<const char*>(data + 3), size - 3);
-  if (adversary) {
-    std::istringstream lines(typed);
-    std::string kept;
-    while (const auto line = abguess::read_line(lines)) {
-      if (abguess::command_word(*line) != "hint") kept += *line + "\n";
-    }
-    typed = kept;
-  }
+  const std::string typed(reinterpret_cast<const char*>(data + 3), size - 3);
   std::istringstream in(typed);
   std::ostringstream out;
   abguess::PlayDialogue dialogue(in, out, analysis, pars, [secret] { return secret; },
-                                 abguess::PlayOptions{adversary, !adversary, std::chrono::milliseconds(20)});
+                                 abguess::PlayOptions{adversary, true, std::chrono::milliseconds(20)});
   dialogue.run();
 
   // Replay what was printed: every answer true of the host.

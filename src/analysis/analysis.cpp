@@ -152,6 +152,10 @@ Objective Analysis::objective() const { return engine_->objective(); }
 
 std::size_t Analysis::memory_entries() const { return engine_->memory_entries(); }
 
+GuessesLost guesses_lost(const RowGrade& grade) {
+  return {std::max(0, grade.yours.lower - grade.best.total), grade.yours.total - grade.best.lower};
+}
+
 NoCodeFits::NoCodeFits() : std::invalid_argument("no code fits the rows") {}
 
 NextGuess Analysis::best_guess(std::span<const Row> rows, Clock::time_point deadline) {
@@ -174,6 +178,9 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
   grade.best = best.figure;
   grade.best_guess = best.guess;
   grade.yours = engine_->guess_total(set, before, row.guess, deadline);
+  // Counting until one code is left, that code is already named: typing it
+  // costs nothing, as the best play from there costs nothing.
+  if (objective() == Objective::Named && grade.codes_before == 1) grade.yours = grade.best;
   // A search cut short may have found nothing as good as the row's guess.
   if (grade.yours.total < grade.best.total) {
     grade.best.total = grade.yours.total;

@@ -46,6 +46,14 @@ struct RowGrade {
   Code best_guess = 0;  // a guess reaching `best`
 };
 
+// Guesses lost by a row's guess, in all over the codes before it: as few
+// as they may be and as many, equal when both figures are proven.
+struct GuessesLost {
+  int least = 0;
+  int most = 0;
+};
+GuessesLost guesses_lost(const RowGrade& grade);
+
 struct Report {
   Objective objective = Objective::Guessed;
   std::vector<Code> codes;  // the codes left, ascending

@@ -6,18 +6,29 @@ namespace abguess {
 
 namespace {
 
-bool hinted_at(const std::vector<bool>& hinted, std::size_t k) { return k < hinted.size() && hinted[k]; }
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(Clock::duration budget) { return Clock::now() + budget; }
 
 // Guesses lost, as few as they may be and as many: the guess's figure
-// against the best, each a range when not proven.
+// against the best, over `codes` codes.  A guess taken back spent a whole
+// guess and left the position where it was.
 void set_lost(ReviewLine& line, double codes) {
-  const RowGrade& g = line.grade;
-  line.lost_least = std::max(0, g.yours.lower - g.best.total) / codes;
-  line.lost_most = (g.yours.total - g.best.lower) / codes;
+  if (line.taken_back) {
+    line.lost_least = line.lost_most = 1;
+    return;
+  }
+  const GuessesLost lost = guesses_lost(line.grade);
+  line.lost_least = lost.least / codes;
+  line.lost_most = lost.most / codes;
 }
 
-std::chrono::steady_clock::time_point after(std::chrono::steady_clock::duration budget) {
-  return std::chrono::steady_clock::now() + budget;
+ReviewLine line_of(const PlayedGuess& played) {
+  ReviewLine line;
+  line.grade.row = played.row;
+  line.hinted = played.hinted;
+  line.taken_back = played.taken_back;
+  return line;
 }
 
 void add_up(Review& review) {
@@ -29,50 +40,55 @@ void add_up(Review& review) {
 
 }  // namespace
 
-Review review_game(std::span<const Row> rows, const std::vector<bool>& hinted, Analysis& analysis,
-                   std::chrono::steady_clock::duration budget) {
-  Review review;
+std::vector<PlayedGuess> played_straight(std::span<const Row> rows, const std::vector<bool>& hinted) {
+  std::vector<PlayedGuess> played;
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    ReviewLine line;
-    line.grade = analysis.grade(rows.first(k), rows[k], after(budget));
-    line.hinted = hinted_at(hinted, k);
+    const std::span<const Row> before = rows.first(k);
+    played.push_back({{before.begin(), before.end()}, rows[k], k < hinted.size() && hinted[k], false});
+  }
+  return played;
+}
+
+Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, Clock::duration budget) {
+  Review review;
+  for (const PlayedGuess& guess : played) {
+    ReviewLine line = line_of(guess);
+    line.grade = analysis.grade(guess.before, guess.row, after(budget));
     set_lost(line, line.grade.codes_before);
     review.lines.push_back(line);
   }
   add_up(review);
-  if (!rows.empty()) {
-    review.best_from_first = analysis.guess_total({}, rows.front().guess, after(budget));
+  if (!played.empty()) {
+    review.best_from_first = analysis.guess_total({}, played.front().row.guess, after(budget));
     review.codes = CODE_COUNT;
   }
   return review;
 }
 
-Review review_adversary_game(std::span<const Row> rows, const std::vector<bool>& hinted, ParSearch& pars,
-                             std::chrono::steady_clock::duration budget) {
+Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& pars, Clock::duration budget) {
   Review review;
   review.adversary = true;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const std::span<const Row> before = rows.first(k);
-    const ParValue best = pars.par(before, after(budget));
-    const Figure yours = pars.par_with(before, rows[k].guess, after(budget));
-    ReviewLine line;
-    line.grade.row = rows[k];
-    line.grade.codes_before = static_cast<int>(codes_fitting(before).count());
-    line.grade.codes_after = static_cast<int>(codes_fitting(rows.first(k + 1)).count());
+  for (const PlayedGuess& guess : played) {
+    ReviewLine line = line_of(guess);
+    std::vector<Row> through = guess.before;
+    through.push_back(guess.row);
+    const ParValue best = pars.par(guess.before, after(budget));
+    const Figure yours = pars.par_with(guess.before, guess.row.guess, after(budget));
+    line.grade.codes_before = static_cast<int>(codes_fitting(guess.before).count());
+    line.grade.codes_after = static_cast<int>(codes_fitting(through).count());
     line.grade.best = {best.par, best.lower};
     line.grade.yours = yours;
     // The player's guess is the best found when nothing found beats it.
     line.grade.best_guess = best.guess;
     if (yours.total <= best.par) {
       line.grade.best.total = yours.total;
-      line.grade.best_guess = rows[k].guess;
+      line.grade.best_guess = guess.row.guess;
     }
-    line.hinted = hinted_at(hinted, k);
     set_lost(line, 1);
     review.lines.push_back(line);
   }
   add_up(review);
-  if (!rows.empty()) review.best_from_first = pars.par_with({}, rows.front().guess, after(budget));
+  if (!played.empty()) review.best_from_first = pars.par_with({}, played.front().row.guess, after(budget));
   return review;
 }
 

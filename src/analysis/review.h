@@ -16,11 +16,26 @@
 
 namespace abguess {
 
+// A guess as it was played: the rows that stood before it, the guess with
+// its answer, whether a hint was asked for first, and whether it was taken
+// back afterwards.  A guess taken back was still answered, so it counts.
+struct PlayedGuess {
+  std::vector<Row> before;
+  Row row;
+  bool hinted = false;
+  bool taken_back = false;
+};
+
+// The guesses of a game played straight through, none taken back;
+// `hinted[k]`: a hint was asked for before row k.
+std::vector<PlayedGuess> played_straight(std::span<const Row> rows, const std::vector<bool>& hinted = {});
+
 struct ReviewLine {
   // Against a secret: totals over the codes before the row.  Against the
-  // adversary: pars, exact.
+  // adversary: pars.
   RowGrade grade;
-  bool hinted = false;  // a hint was asked for before this guess
+  bool hinted = false;      // a hint was asked for before this guess
+  bool taken_back = false;  // it cost a whole guess and left the position as it was
   // Guesses lost by this guess; a range when a figure is not proven.
   double lost_least = 0;
   double lost_most = 0;
@@ -38,11 +53,9 @@ struct Review {
   int codes = 1;  // what best_from_first is a total over
 };
 
-// `hinted[k]`: a hint was asked for before row k.
-Review review_game(std::span<const Row> rows, const std::vector<bool>& hinted, Analysis& analysis,
-                   std::chrono::steady_clock::duration budget);
-// Each par searched within `budget`; one not proven by then is a range.
-Review review_adversary_game(std::span<const Row> rows, const std::vector<bool>& hinted, ParSearch& pars,
+// Each figure searched within `budget`; one not proven by then is a range.
+Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, std::chrono::steady_clock::duration budget);
+Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& pars,
                              std::chrono::steady_clock::duration budget);
 
 }  // namespace abguess

@@ -1,7 +1,12 @@
 #include "console.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -10,6 +15,17 @@ namespace abguess {
 namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+// Waits shorter than this pass without a word.
+constexpr auto NOTICE_AFTER = std::chrono::milliseconds(500);
+constexpr std::string_view THINKING = "thinking\u2026";
+// Back to the start of the line, blanks over the word, back again.
+constexpr std::string_view CLEAR_THINKING = "\r          \r";
+
+void write_error(std::string_view text) {
+  // A notice that cannot be written is no reason to stop the dialogue.
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+}
 
 }  // namespace
 
@@ -72,6 +88,63 @@ DescriptorOutput::int_type DescriptorOutput::overflow(int_type ch) {
 int DescriptorOutput::sync() {
   write_pending();
   return 0;
+}
+
+// A thread that sleeps until a wait has lasted long enough to mention.
+struct TerminalWaitNotice::Waiter {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waiting = false;
+  bool shown = false;
+  bool stopping = false;
+  std::thread thread;
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      changed.wait(lock, [this] { return waiting || stopping; });
+      if (stopping) break;
+      const bool ended = changed.wait_for(lock, NOTICE_AFTER, [this] { return !waiting || stopping; });
+      if (!ended) {
+        write_error(THINKING);
+        shown = true;
+        changed.wait(lock, [this] { return !waiting || stopping; });
+      }
+    }
+  }
+};
+
+TerminalWaitNotice::TerminalWaitNotice() : terminal_(::isatty(STDERR_FILENO) != 0) {
+  if (!terminal_) return;
+  waiter_ = std::make_unique<Waiter>();
+  waiter_->thread = std::thread([waiter = waiter_.get()] { waiter->run(); });
+}
+
+TerminalWaitNotice::~TerminalWaitNotice() {
+  if (!waiter_) return;
+  {
+    const std::lock_guard lock(waiter_->mutex);
+    waiter_->stopping = true;
+  }
+  waiter_->changed.notify_all();
+  waiter_->thread.join();
+}
+
+void TerminalWaitNotice::begin() {
+  if (!waiter_) return;
+  const std::lock_guard lock(waiter_->mutex);
+  waiter_->waiting = true;
+  waiter_->shown = false;
+  waiter_->changed.notify_all();
+}
+
+void TerminalWaitNotice::end() {
+  if (!waiter_) return;
+  const std::lock_guard lock(waiter_->mutex);
+  waiter_->waiting = false;
+  if (waiter_->shown) write_error(CLEAR_THINKING);
+  waiter_->shown = false;
+  waiter_->changed.notify_all();
 }
 
 }  // namespace abguess

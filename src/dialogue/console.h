@@ -10,7 +10,10 @@
 #include <array>
 #include <istream>
 #include <ostream>
+#include <memory>
 #include <streambuf>
+
+#include "conversation.h"
 
 namespace abguess {
 
@@ -46,6 +49,22 @@ class DescriptorOutput final : public std::streambuf {
 
   int descriptor_;
   std::array<char, 4096> buffer_{};
+};
+
+// At a terminal, a wait longer than half a second shows "thinking…" on
+// standard error, cleared when the wait ends; anywhere else it shows
+// nothing, so pipes see exactly the dialogue.
+class TerminalWaitNotice final : public WaitNotice {
+ public:
+  TerminalWaitNotice();
+  ~TerminalWaitNotice() override;
+  void begin() override;
+  void end() override;
+
+ private:
+  struct Waiter;
+  bool terminal_;
+  std::unique_ptr<Waiter> waiter_;
 };
 
 // Standard input and output as streams for a dialogue: a failed write

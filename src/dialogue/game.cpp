@@ -8,13 +8,9 @@
 namespace abguess {
 
 Game::Game(std::istream& in, std::ostream& out, std::ostream& err, Strategy& strategy, GameOptions options)
-    : in_(in), out_(out), err_(err), strategy_(strategy), options_(options) {}
+    : in_(in), out_(out), talk_(in, out), err_(err), strategy_(strategy), options_(options) {}
 
-void Game::flush() {
-  out_.flush();
-  // Never play on blind: a stream that cannot take the dialogue ends it.
-  if (!out_) throw std::system_error(std::make_error_code(std::errc::io_error), std::string(OUTPUT_FAILED));
-}
+void Game::flush() { talk_.flush(); }
 
 void Game::write_code_line(std::string_view prefix, Code g) {
   out_ << prefix << code_text(g).data() << ".\n";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code.h"
+#include "conversation.h"
 #include "dialogue_text.h"
 #include "store.h"
 #include "strategy.h"
@@ -31,7 +32,6 @@ inline constexpr std::string_view NOTHING_TO_UNDO = "There is no answer to take 
 inline constexpr std::string_view CODES_LEFT = " codes left.";
 inline constexpr std::string_view CODES_LEFT_IN_NOTE = " codes left";
 inline constexpr std::string_view INPUT_ENDED = "Input ended before the code was found.";
-inline constexpr std::string_view OUTPUT_FAILED = "cannot write to standard output";
 // Failures are reported as "abguess: what failed: reason".
 inline constexpr std::string_view FAILURE_PREFIX = "abguess: ";
 
@@ -76,6 +76,7 @@ class Game {
 
   std::istream& in_;
   std::ostream& out_;
+  Conversation talk_;
   std::ostream& err_;
   Strategy& strategy_;
   GameOptions options_;

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "analysis.h"
+#include "conversation.h"
 #include "rows.h"
 
 namespace abguess {
 
 inline constexpr std::string_view HINT_GREETING =
     "Type each guess and its answer, such as 0123 1A2B; help lists the commands.";
-inline constexpr std::string_view NO_ROW_TO_TAKE_BACK = "There is no row to take back.";
 inline constexpr std::string_view NO_ROWS_YET = "No rows yet.";
 inline constexpr std::string_view DROP_USAGE = "Type drop and the number of a row, such as drop 2.";
 
@@ -31,7 +31,9 @@ struct HintOptions {
 
 class HintDialogue {
  public:
-  HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options);
+  // `notice`, if given, hears when a search starts and ends.
+  HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options,
+               WaitNotice* notice = nullptr);
 
   // Reads rows and commands until quit or the end of input.  Throws
   // std::system_error when reading or writing fails.
@@ -40,21 +42,19 @@ class HintDialogue {
   const std::vector<Row>& rows() const { return rows_; }
 
  private:
-  // False when the player asked to quit.
-  bool handle(const std::string& line);
   void add_row(const std::string& line);
+  void drop(std::string_view argument);
   void take_back(std::size_t index, std::string_view verb);
   void show_position();
   void show_rows();
   void show_help();
-  void say(std::string_view line);
-  void prompt();
 
-  std::istream& in_;
-  std::ostream& out_;
+  Conversation talk_;
+  Commands commands_;
   Analysis& analysis_;
   HintOptions options_;
   std::vector<Row> rows_;
+  bool quit_ = false;
 };
 
 // The text of a refusal of `row` because no code fits it together with the

@@ -16,6 +16,7 @@
 
 #include "adversary.h"
 #include "analysis.h"
+#include "conversation.h"
 #include "host.h"
 #include "review.h"
 
@@ -24,14 +25,11 @@ namespace abguess {
 inline constexpr std::string_view PLAY_PROMPT = "Your guess : ";
 inline constexpr std::string_view PLAY_AGAIN = "Play again? (y/n) ";
 inline constexpr std::string_view PLAY_GREETING =
-    "I hold a secret of four different digits (0123 counts). Guess it; help lists the commands.";
+    "I hold a secret of four different digits (0123 counts).\nGuess it; help lists the commands.";
 inline constexpr std::string_view ADVERSARY_GREETING =
-    "I hold a secret of four different digits (0123 counts), and I may change it as long as every "
-    "answer stays true. Guess it; help lists the commands.";
+    "I hold a secret of four different digits (0123 counts), and I may change it\n"
+    "as long as every answer stays true. Guess it; help lists the commands.";
 inline constexpr std::string_view NOT_A_PLAY = "Please type four different digits, such as 0123, or help.";
-inline constexpr std::string_view NOT_FOUR_DIGITS = "A guess has four digits, such as 0123.";
-inline constexpr std::string_view REPEATED_DIGITS = "The digits of a guess must all differ, such as 0123.";
-inline constexpr std::string_view NO_GUESS_TO_TAKE_BACK = "There is no guess to take back.";
 inline constexpr std::string_view YES_OR_NO = "Please type y or n.";
 
 struct PlayOptions {
@@ -40,48 +38,53 @@ struct PlayOptions {
   std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each figure
 };
 
+// How a session ended.
+enum class PlayEnd {
+  Quit,        // the player typed quit
+  AtTheEnd,    // input ended between games
+  MidGame,     // input ended while a game was being played
+};
+
 class PlayDialogue {
  public:
   // `draw_secret` gives the secret of each new game (not asked under the
-  // adversary).
+  // adversary); `notice`, if given, hears when a search starts and ends.
   PlayDialogue(std::istream& in, std::ostream& out, Analysis& analysis, ParSearch& pars,
-               std::function<Code()> draw_secret, PlayOptions options);
+               std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice = nullptr);
 
-  // Plays games until quit, no, or the end of input.  Returns true when a
-  // game was finished (found, or given up).  Throws std::system_error when
-  // reading or writing fails.
-  bool run();
+  // Plays games until quit, no, or the end of input.  Throws
+  // std::system_error when reading or writing fails.
+  PlayEnd run();
 
   const Host& host() const { return host_; }
 
  private:
   enum class Next { Play, GameOver, Quit };
 
+  void add_commands();
   void new_game();
-  Next handle(const std::string& line);
-  Next take_guess(Code g);
+  void take_guess(Code g);
+  void take_back();
   void hint();
   void show_left();
   void show_help();
+  void give_up();
   void show_review();
   bool play_again();
-  void say(std::string_view line);
-  void ask(std::string_view prompt);
 
-  std::istream& in_;
-  std::ostream& out_;
+  Conversation talk_;
+  Commands commands_;
   Analysis& analysis_;
   ParSearch& pars_;
   std::function<Code()> draw_secret_;
   PlayOptions options_;
   Host host_;
-  std::vector<bool> hinted_;  // by row: a hint came before it
+  // Every guess of the game as it was played, those taken back included.
+  std::vector<PlayedGuess> played_;
+  // For each row that stands, its place in played_.
+  std::vector<std::size_t> standing_;
   bool hint_pending_ = false;
-  bool finished_any_ = false;
+  Next next_ = Next::Play;
 };
-
-// Parses a guess as the player types it: four different digits, blanks
-// around allowed.  Empty when it is not one; *reason says why.
-std::optional<Code> parse_played_guess(const std::string& line, std::string_view* reason);
 
 }  // namespace abguess

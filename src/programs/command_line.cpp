@@ -37,21 +37,6 @@ std::string value_name(const CLI::Option& option) {
 
 }  // namespace
 
-std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t indent) {
-  std::vector<std::string> lines;
-  std::istringstream words(text);
-  std::string line;
-  for (std::string word; words >> word;) {
-    const std::size_t start = lines.empty() ? 0 : indent;
-    if (!line.empty() && start + line.size() + 1 + word.size() > width) {
-      lines.push_back(std::string(start, ' ') + line);
-      line.clear();
-    }
-    line += line.empty() ? word : " " + word;
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(std::string(lines.empty() ? 0 : indent, ' ') + line);
-  return lines;
-}
 
 CommandLine::CommandLine(std::string program, std::string description, std::string footer)
     : program_(std::move(program)), footer_(std::move(footer)), app_(std::move(description), program_) {
@@ -79,6 +64,37 @@ CLI::Option* CommandLine::add_seed(std::optional<std::uint32_t>& seed, const std
       ->type_name("N");
 }
 
+std::chrono::steady_clock::duration seconds_to_duration(double seconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::optional<double> parse_seconds(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const auto digits = [](const std::string& part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(whole) || (point != std::string::npos && !digits(fraction)) || whole.size() > 6) return std::nullopt;
+  const double seconds = std::stod(whole + (fraction.empty() ? "" : "." + fraction.substr(0, 9)));
+  if (seconds < FEWEST_SEARCH_SECONDS || seconds > MOST_SEARCH_SECONDS) return std::nullopt;
+  return seconds;
+}
+
+CLI::Option* CommandLine::add_seconds(double& seconds, const std::string& description) {
+  expect("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5");
+  return app_
+      .add_option_function<std::string>(
+          "--time",
+          [&seconds](const std::string& text) {
+            const std::optional<double> parsed = parse_seconds(text);
+            if (!parsed) throw CLI::ValidationError("--time", "not plain seconds");
+            seconds = *parsed;
+          },
+          description)
+      ->type_name("SECONDS");
+}
+
 CLI::Option* CommandLine::add_objective(Objective& objective, const std::string& description) {
   expect("--objective", "guessed or named");
   return app_
@@ -101,10 +117,10 @@ std::string CommandLine::help() const {
   }
   for (const CLI::Option* option : positionals) text += " [" + value_name(*option) + "...]";
   text += "\n\n";
-  for (const std::string& line : wrap_words(app_.get_description(), HELP_WIDTH)) text += line + "\n";
+  for (const std::string& line : wrap_words(app_.get_description(), SCREEN_WIDTH)) text += line + "\n";
   const auto entry = [&text](const std::string& left, const std::string& description) {
     std::string head = "  " + left;
-    std::vector<std::string> lines = wrap_words(description, HELP_WIDTH - DESCRIPTION_COLUMN);
+    std::vector<std::string> lines = wrap_words(description, SCREEN_WIDTH - DESCRIPTION_COLUMN);
     if (head.size() + 1 > DESCRIPTION_COLUMN) {
       text += head + "\n";
       head.clear();
@@ -131,7 +147,7 @@ std::string CommandLine::help() const {
   }
   if (!footer_.empty()) {
     text += "\n";
-    for (const std::string& line : wrap_words(footer_, HELP_WIDTH)) text += line + "\n";
+    for (const std::string& line : wrap_words(footer_, SCREEN_WIDTH)) text += line + "\n";
   }
   return text;
 }

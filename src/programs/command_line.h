@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,16 +15,22 @@
 
 #include "code.h"
 #include "objective.h"
+#include "wrap.h"
 
 namespace abguess {
 
 inline constexpr int EXIT_USAGE = 2;
-inline constexpr int HELP_WIDTH = 80;
+// The time each search may take, in seconds, unless --time says otherwise.
+inline constexpr double DEFAULT_SEARCH_SECONDS = 2.0;
+inline constexpr double FEWEST_SEARCH_SECONDS = 0.01;
+inline constexpr double MOST_SEARCH_SECONDS = 3600.0;
 
-// `text` broken into lines of at most `width` columns at blanks, each line
-// after the first indented by `indent` blanks; a word longer than a line
-// stands alone on its line.
-std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t indent = 0);
+// Seconds as the clock's duration.
+std::chrono::steady_clock::duration seconds_to_duration(double seconds);
+// Plain decimal seconds, such as 2 or 0.5, from 0.01 to 3600: no sign, no
+// exponent, no hexadecimal, no nan.
+std::optional<double> parse_seconds(const std::string& text);
+
 
 class CommandLine {
  public:
@@ -42,6 +49,8 @@ class CommandLine {
   CLI::Option* add_code(const std::string& name, std::optional<Code>& code, const std::string& description);
   // --seed N, 0 to 4294967295.
   CLI::Option* add_seed(std::optional<std::uint32_t>& seed, const std::string& description);
+  // --time SECONDS, each search's time (parse_seconds).
+  CLI::Option* add_seconds(double& seconds, const std::string& description);
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
 

@@ -31,7 +31,7 @@ struct Options {
   std::vector<std::string> rows;
   abguess::Objective objective = abguess::Objective::Guessed;
   int list = 10;
-  double seconds = 2.0;
+  double seconds = abguess::DEFAULT_SEARCH_SECONDS;
   bool json = false;
 };
 
@@ -61,12 +61,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 5040))
       ->type_name("N");
   command_line.expect("--list", "a whole number from 0 to 5040");
-  app.add_option("--time", options.seconds,
-                 "seconds to search for one answer (default 2); past it the best guess found is shown with "
-                 "its proven bound")
-      ->check(CLI::Range(0.001, 86400.0))
-      ->type_name("SECONDS");
-  command_line.expect("--time", "a number of seconds from 0.001 to 86400");
+  command_line.add_seconds(options.seconds,
+                           "seconds to search for one answer (default 2); past it the best guess found is shown "
+                           "with its proven bound");
   app.add_flag("--json", options.json, "print the report of the rows given as one JSON object");
   if (const auto status = command_line.parse(argc, argv)) return *status;
 
@@ -74,23 +71,25 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < options.rows.size(); ++k) {
     const abguess::RowRead read = abguess::parse_row(options.rows[k]);
     if (read.problem != abguess::RowProblem::None) {
-      return command_line.usage_failure("row " + std::to_string(k + 1) + ", '" + options.rows[k] + "': " +
-                         std::string(abguess::row_problem_text(read.problem)));
+      return command_line.usage_failure("row " + std::to_string(k + 1) + ", '" + options.rows[k] +
+                                        "': " + abguess::row_argument_problem_text(read.problem));
     }
     rows.push_back(read.row);
   }
-  const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(options.seconds));
-  abguess::Analysis analysis(options.objective);
-  if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
-
-  abguess::Console console;
-  try {
-    abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget});
-    dialogue.run();
-  } catch (const std::system_error& failure) {
-    std::cerr << "abguess-hint: " << failure.what() << '\n';
-    return EXIT_FAILED;
-  }
-  return EXIT_DONE;
+  const auto budget = abguess::seconds_to_duration(options.seconds);
+  return command_line.guarded("analysing", [&]() {
+    abguess::Analysis analysis(options.objective);
+    if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
+    abguess::Console console;
+    abguess::TerminalWaitNotice notice;
+    try {
+      abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget},
+                                     &notice);
+      dialogue.run();
+    } catch (const std::system_error& failure) {
+      std::cerr << "abguess-hint: " << failure.what() << '\n';
+      return EXIT_FAILED;
+    }
+    return EXIT_DONE;
+  });
 }

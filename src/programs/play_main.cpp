@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int EXIT_FINISHED = 0;
+constexpr int EXIT_DONE = 0;
 constexpr int EXIT_UNFINISHED = 1;  // also: reading or writing failed
 
 // The par is stated here as the adversary's search found it
@@ -31,16 +31,29 @@ const std::string DESCRIPTION =
     std::to_string(abguess::WHOLE_GAME_PAR) + ".";
 
 constexpr const char* EXIT_STATUSES =
-    "Exit status: 0 a game was finished (found or given up), or --help or --version; 1 input ended before "
-    "any game was finished, or reading or writing failed; 2 usage error.";
+    "Exit status: 0 the player quit, or input ended between games, or --help or --version; 1 input ended "
+    "in the middle of a game, or reading or writing failed; 2 usage error.";
 
 struct Options {
   std::optional<abguess::Code> secret;
   std::optional<std::uint32_t> seed;
   abguess::Objective objective = abguess::Objective::Guessed;
+  double seconds = abguess::DEFAULT_SEARCH_SECONDS;
   bool evil = false;
   bool no_review = false;
 };
+
+// The adversary holds no secret and counts pars, the guesses that surely
+// finish: a secret or an objective given with it would be silently
+// ignored, so they are refused.
+std::optional<std::string> ignored_with_evil(const Options& options, const CLI::App& app) {
+  if (!options.evil) return std::nullopt;
+  if (options.secret) return "--secret does nothing with --evil, which fixes no secret; leave one out";
+  if (app.count("--objective") > 0) {
+    return "--objective does nothing with --evil, which counts the guesses that surely finish; leave one out";
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -58,8 +71,12 @@ int main(int argc, char** argv) {
   command_line.add_objective(options.objective,
                              "what the hints and the review count: guessed, every guess until 4A 0B (default); "
                              "named, until one code is left");
+  command_line.add_seconds(options.seconds,
+                           "seconds for each search of a hint or the review (default 2); past it a figure is "
+                           "shown with its proven bound");
   app.add_flag("--no-review", options.no_review, "no review after a game");
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (const auto slip = ignored_with_evil(options, app)) return command_line.usage_failure(*slip);
 
   std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::optional<abguess::Code> first_secret = options.secret;
@@ -72,15 +89,20 @@ int main(int argc, char** argv) {
     return abguess::code_at(std::uniform_int_distribution<int>(0, abguess::CODE_COUNT - 1)(generator));
   };
 
-  abguess::Analysis analysis(options.objective);
-  abguess::ParSearch pars;
-  abguess::Console console;
-  try {
-    abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
-                                   abguess::PlayOptions{options.evil, !options.no_review});
-    return dialogue.run() ? EXIT_FINISHED : EXIT_UNFINISHED;
-  } catch (const std::system_error& failure) {
-    std::cerr << "abguess-play: " << failure.what() << '\n';
-    return EXIT_UNFINISHED;
-  }
+  return command_line.guarded("playing", [&]() {
+    abguess::Analysis analysis(options.objective);
+    abguess::ParSearch pars;
+    abguess::Console console;
+    abguess::TerminalWaitNotice notice;
+    try {
+      abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
+                                     abguess::PlayOptions{options.evil, !options.no_review,
+                                                          abguess::seconds_to_duration(options.seconds)},
+                                     &notice);
+      return dialogue.run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
+    } catch (const std::system_error& failure) {
+      std::cerr << "abguess-play: " << failure.what() << '\n';
+      return EXIT_UNFINISHED;
+    }
+  });
 }

@@ -15,6 +15,8 @@ inline constexpr std::string_view IMPOSSIBLE_ANSWER =
     "That answer is impossible: A and B are each 0 to 4, together at most 4, "
     "and 3A 1B cannot happen.";
 inline constexpr std::string_view NOT_A_GUESS = "A guess is four different digits, such as 0123.";
+// What abguess-hint and abguess-play say to undo with nothing to undo.
+inline constexpr std::string_view NOTHING_TO_TAKE_BACK = "There is nothing to take back.";
 
 // "rows 2 and 4", "row 3", "rows 1, 2 and 5": row numbers from 1.
 std::string row_list_text(const std::vector<int>& rows);

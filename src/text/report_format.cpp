@@ -1,11 +1,13 @@
 #include "report_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "dialogue_text.h"
+#include "wrap.h"
 
 namespace abguess {
 
@@ -17,18 +19,35 @@ double rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
 
 double per_code(int total, int codes) { return codes == 0 ? 0.0 : static_cast<double>(total) / codes; }
 
+// A total over `codes` codes as the hundredths of a guess it is shown
+// with: a loss is shown as the difference of the figures shown, so the
+// figures on a line, and the lines of a review, add up as printed.
+long hundredths(int total, int codes) { return std::lround(100.0 * per_code(total, codes)); }
 
-// Guesses lost by the row's guess; a range when either figure is a bound.
-std::string lost_text(const RowGrade& grade) {
-  const int n = grade.codes_before;
-  if (grade.best.proven() && grade.yours.proven()) {
-    if (grade.yours.total == grade.best.total) return "none lost";
-    return two_decimals(per_code(grade.yours.total - grade.best.total, n)) + " lost";
-  }
-  const int least = std::max(0, grade.yours.lower - grade.best.total);
-  const int most = grade.yours.total - grade.best.lower;
-  return "between " + two_decimals(per_code(least, n)) + " and " + two_decimals(per_code(most, n)) + " lost";
+std::string hundredths_text(long value) { return two_decimals(static_cast<double>(value) / 100.0); }
+
+// Guesses lost, in hundredths, as the figures shown give them.
+struct ShownLoss {
+  long least = 0;
+  long most = 0;
+};
+
+ShownLoss shown_loss(const RowGrade& grade, int codes) {
+  return {std::max(0L, hundredths(grade.yours.lower, codes) - hundredths(grade.best.total, codes)),
+          hundredths(grade.yours.total, codes) - hundredths(grade.best.lower, codes)};
 }
+
+// "none lost", "0.12 guesses lost", "between 0.01 and 0.10 guesses lost".
+std::string lost_text(const ShownLoss& loss, bool whole_guesses) {
+  const auto amount = [whole_guesses](long value) {
+    return whole_guesses ? std::to_string(value / 100) : hundredths_text(value);
+  };
+  const auto unit = [whole_guesses](long value) { return whole_guesses && value == 100 ? " guess" : " guesses"; };
+  if (loss.least == loss.most) return loss.most == 0 ? "none lost" : amount(loss.most) + unit(loss.most) + " lost";
+  return "between " + amount(loss.least) + " and " + amount(loss.most) + " guesses lost";
+}
+
+std::string lost_text(const RowGrade& grade) { return lost_text(shown_loss(grade, grade.codes_before), false); }
 
 }  // namespace
 
@@ -94,6 +113,82 @@ std::vector<std::string> report_lines(const Report& report, int list) {
   } else if (n == 1) {
     lines.push_back("The code is " + code_string(report.codes.front()) + ".");
   }
+  return lines;
+}
+
+namespace {
+
+// Wrapped to the screen, keeping the text's own indentation, continuation
+// lines indented `indent` columns in all.
+void add_wrapped(std::vector<std::string>& lines, const std::string& text, std::size_t indent) {
+  const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+  const std::string margin(lead, ' ');
+  for (const std::string& line : wrap_words(text.substr(lead), SCREEN_WIDTH - lead, indent - std::min(indent, lead))) {
+    lines.push_back(margin + line);
+  }
+}
+
+std::string whole_figure(const Figure& figure) {
+  return figure.proven() ? std::to_string(figure.total)
+                         : std::to_string(figure.lower) + " to " + std::to_string(figure.total);
+}
+
+// One played guess: the figure with it against the best, and the loss.
+std::string review_line(std::size_t number, const ReviewLine& line, bool whole, ShownLoss& loss) {
+  const RowGrade& g = line.grade;
+  std::string text = std::to_string(number) + ". " + code_string(g.row.guess) + " " + answer_text(g.row.answer);
+  if (line.taken_back) {
+    loss = {100, 100};
+    return text + ", taken back: " + lost_text(loss, whole);
+  }
+  text += ", " + std::to_string(g.codes_before) + " -> " + std::to_string(g.codes_after) +
+          (g.codes_after == 1 ? " code: " : " codes: ");
+  const int codes = whole ? 1 : g.codes_before;
+  const auto figure = [whole, codes](const Figure& f) { return whole ? whole_figure(f) : average_text(f, codes); };
+  loss = shown_loss(g, codes);
+  if (loss.most == 0) {
+    text += figure(g.yours) + (whole ? ", the par" : ", as the best");
+  } else {
+    text += figure(g.yours) + " against " + (whole ? "par " : "") + figure(g.best) + " with " +
+            code_string(g.best_guess);
+  }
+  text += ": " + lost_text(loss, whole);
+  if (!(g.best.proven() && g.yours.proven())) text += " (not proven in the time given)";
+  if (line.hinted) text += " (after a hint)";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> review_lines(const Review& review, bool found, int guesses) {
+  const bool whole = review.adversary;
+  std::vector<std::string> lines;
+  lines.push_back(whole ? "Review (guesses that surely finish with your guess, against the par):"
+                        : "Review (guesses left on average with your guess, against the best guess):");
+  ShownLoss total;
+  bool proven = true;
+  for (std::size_t k = 0; k < review.lines.size(); ++k) {
+    ShownLoss loss;
+    add_wrapped(lines, "  " + review_line(k + 1, review.lines[k], whole, loss), 5);
+    total.least += loss.least;
+    total.most += loss.most;
+    const RowGrade& g = review.lines[k].grade;
+    proven = proven && (review.lines[k].taken_back || (g.best.proven() && g.yours.proven()));
+  }
+  std::string sum = "In all: " + lost_text(total, whole);
+  if (whole) {
+    const Figure& par = review.best_from_first;
+    sum += ". The par from your first guess is " +
+           (par.proven() ? std::to_string(par.total)
+                         : "between " + std::to_string(par.lower) + " and " + std::to_string(par.total));
+  } else {
+    sum += proven ? " (proven)" : "";
+    sum += ". Best play from your first guess needs " + average_text(review.best_from_first, review.codes) +
+           " guesses on average";
+  }
+  const std::string count = std::to_string(guesses) + (guesses == 1 ? " guess" : " guesses");
+  sum += found ? "; you took " + count + "." : "; you gave up after " + count + ".";
+  add_wrapped(lines, sum, 2);
   return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "review.h"
 
 namespace abguess {
 
@@ -29,6 +30,12 @@ std::string grade_line(int row_number, const RowGrade& grade);
 // The lines after a row, or for a whole report: each row's grade, the codes
 // left, then the best next guess or what ends the game.
 std::vector<std::string> report_lines(const Report& report, int list);
+
+// The review after a game of abguess-play: a heading, one line per guess
+// played (those taken back too), and the sum; each within 80 columns.
+// `found`: the code was found, else the player gave up; `guesses`: how
+// many were played.
+std::vector<std::string> review_lines(const Review& review, bool found, int guesses);
 
 // The report as one JSON object on one line.
 std::string report_json(const Report& report);

@@ -5,6 +5,7 @@
 
 #include "answer_reader.h"
 #include "dialogue_text.h"
+#include "guess_reader.h"
 
 namespace abguess {
 
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view NOT_A_ROW = "Please type a guess and its answer, such as 0123 1A2B, or help.";
 
 bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
 
@@ -22,12 +22,9 @@ RowRead parse_row(std::string_view text) {
   while (at < text.size() && is_blank(text[at])) ++at;
   const std::size_t guess_start = at;
   while (at < text.size() && !is_blank(text[at]) && text[at] != ':') ++at;
-  const std::string_view guess_text = text.substr(guess_start, at - guess_start);
-  bool all_digits = !guess_text.empty();
-  for (const char ch : guess_text) all_digits = all_digits && is_digit(ch);
-  if (!all_digits) return {RowProblem::NotARow, {}};
-  const std::optional<Code> guess = parse_code(guess_text);
-  if (!guess) return {RowProblem::NotAGuess, {}};
+  const GuessRead guess = read_guess(text.substr(guess_start, at - guess_start));
+  if (guess.problem == GuessProblem::NotDigits) return {RowProblem::NotARow, {}};
+  if (guess.problem == GuessProblem::NotAGuess) return {RowProblem::NotAGuess, {}};
   if (at < text.size() && text[at] == ':') ++at;
   // The answer in exactly the forms abguess reads, from the rest of the line.
   std::istringstream rest{std::string(text.substr(at))};
@@ -36,7 +33,7 @@ RowRead parse_row(std::string_view text) {
   if (rest.rdbuf()->sgetc() != std::char_traits<char>::eof()) return {RowProblem::NotARow, {}};
   const std::int64_t value = response_value(answer.a, answer.b);
   if (!is_possible_score(value)) return {RowProblem::Impossible, {}};
-  return {RowProblem::None, Row{*guess, static_cast<Score>(value)}};
+  return {RowProblem::None, Row{guess.code, static_cast<Score>(value)}};
 }
 
 std::string_view row_problem_text(RowProblem problem) {
@@ -47,6 +44,15 @@ std::string_view row_problem_text(RowProblem problem) {
     case RowProblem::NotARow: break;
   }
   return NOT_A_ROW;
+}
+
+std::string row_argument_problem_text(RowProblem problem) {
+  if (problem == RowProblem::NotARow) return "a row is a guess and its answer joined by a colon, such as 0123:1A2B";
+  std::string text(row_problem_text(problem));
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  // A sentence of its own in a dialogue, part of one here.
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 }  // namespace abguess

@@ -3,6 +3,7 @@
 // or with a colon between them as on a command line ("0123:1A2B").
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "rows.h"
@@ -23,7 +24,10 @@ struct RowRead {
 
 RowRead parse_row(std::string_view text);
 
-// The one-line reason for a refused row.
+// The one-line reason for a refused row typed in a dialogue.
 std::string_view row_problem_text(RowProblem problem);
+// The same for a row given as an argument, in the form arguments take
+// ("0123:1A2B"), without a closing full stop: it goes into a usage error.
+std::string row_argument_problem_text(RowProblem problem);
 
 }  // namespace abguess

@@ -146,7 +146,7 @@ TEST(HintDialogue, ShowsTheGradeTheCodesLeftAndTheBestNextGuess) {
   EXPECT_TRUE(contains(out, "1440 codes left.\n")) << out;
   EXPECT_TRUE(contains(out, "Row 2, 4567: 4.60 guesses left on average with it, 4.51 with the best guess")) << out;
   EXPECT_TRUE(contains(out, "216 codes left.\nBest next guess: ")) << out;
-  EXPECT_TRUE(out.ends_with("Row 3: ")) << out;
+  EXPECT_TRUE(out.ends_with("Row 3: \n")) << out;
 }
 
 TEST(HintDialogue, ListsTheCodesLeftUpToTheLimit) {
@@ -172,7 +172,7 @@ TEST(HintDialogue, RefusesRowsWithAReasonAndChangesNothing) {
       {"0113 1A2B\n", std::string(NOT_A_GUESS)},
       {"0123 3A1B\n", std::string(IMPOSSIBLE_ANSWER)},
       {"0123 1A2B extra\n", "Please type a guess and its answer, such as 0123 1A2B, or help."},
-      {"undo\n", std::string(NO_ROW_TO_TAKE_BACK)},
+      {"undo\n", std::string(NOTHING_TO_TAKE_BACK)},
       {"drop\n", std::string(DROP_USAGE)},
       {"drop x\n", std::string(DROP_USAGE)},
       {"drop 1\n", std::string(NO_ROWS_YET)},
@@ -180,14 +180,14 @@ TEST(HintDialogue, RefusesRowsWithAReasonAndChangesNothing) {
   for (const Case& c : cases) {
     const std::string out = run_hint(c.typed + "rows\n");
     EXPECT_EQ(lines_of(out).at(1), "Row 1: " + c.reason) << c.typed;
-    EXPECT_TRUE(out.ends_with("Row 1: " + std::string(NO_ROWS_YET) + "\nRow 1: ")) << c.typed;
+    EXPECT_TRUE(out.ends_with("Row 1: " + std::string(NO_ROWS_YET) + "\nRow 1: \n")) << c.typed;
   }
 }
 
 TEST(HintDialogue, NamesTheRowsAConflictingRowContradicts) {
   const std::string out = run_hint("6859 2A0B\n8231 0A1B\n3082 1A1B\n4930 2A0B\nrows\n");
   EXPECT_TRUE(contains(out, "Row 4: " + conflict_text({1, 3}) + "\n")) << out;
-  EXPECT_TRUE(out.ends_with("1: 6859 2A0B\n2: 8231 0A1B\n3: 3082 1A1B\nRow 4: ")) << out;
+  EXPECT_TRUE(out.ends_with("1: 6859 2A0B\n2: 8231 0A1B\n3: 3082 1A1B\nRow 4: \n")) << out;
 }
 
 TEST(HintDialogue, TakesRowsBackWithUndoDropAndNew) {
@@ -198,7 +198,7 @@ TEST(HintDialogue, TakesRowsBackWithUndoDropAndNew) {
   EXPECT_TRUE(contains(out, "Starting over.\n5040 codes left.\nBest next guess: 0123 (5.21 guesses left on average, 7 at "
                             "worst; proven best).\n"))
       << out;
-  EXPECT_TRUE(out.ends_with(std::string(NO_ROWS_YET) + "\nRow 1: ")) << out;
+  EXPECT_TRUE(out.ends_with(std::string(NO_ROWS_YET) + "\nRow 1: \n")) << out;
 }
 
 TEST(HintDialogue, QuitsAtQuitAndReadsCommandsInAnyCase) {

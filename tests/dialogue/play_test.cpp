@@ -15,6 +15,7 @@
 #include "adversary.h"
 #include "analysis.h"
 #include "dialogue_text.h"
+#include "guess_reader.h"
 #include "host.h"
 #include "play_dialogue.h"
 #include "review.h"
@@ -171,7 +172,7 @@ TEST(Review, FiguresAreTheEnginesFigures) {
   Analysis analysis(Objective::Guessed);
   std::mt19937 random(4);
   const std::vector<Row> rows = random_rows(random, 3);
-  const Review review = review_game(rows, {false, true}, analysis, std::chrono::seconds(60));
+  const Review review = review_game(played_straight(rows, {false, true}), analysis, std::chrono::seconds(60));
   ASSERT_EQ(review.lines.size(), rows.size());
   double lost = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -194,7 +195,7 @@ TEST(Review, AgainstTheAdversaryComparesPars) {
   ParSearch pars;
   Host host = Host::adversary();
   for (const Code g : {123, 132, 4567}) host.guess(g);
-  const Review review = review_adversary_game(host.rows(), {}, pars, std::chrono::seconds(60));
+  const Review review = review_adversary_game(played_straight(host.rows()), pars, std::chrono::seconds(60));
   ASSERT_EQ(review.lines.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     const std::span<const Row> before = std::span<const Row>(host.rows()).first(k);
@@ -208,19 +209,21 @@ TEST(Review, AgainstTheAdversaryComparesPars) {
 // A session typed into the dialogue in memory.
 struct Played {
   std::string out;
-  bool finished;
+  PlayEnd end;
   std::vector<Row> rows;
 };
 
-Played play(const std::string& typed, bool adversary = false, Code secret = 5678) {
-  static Analysis analysis(Objective::Guessed);
+Played play(const std::string& typed, bool adversary = false, Code secret = 5678,
+            Objective objective = Objective::Guessed) {
+  static Analysis guessed(Objective::Guessed);
+  static Analysis named(Objective::Named);
   static ParSearch pars;
   std::istringstream in(typed);
   std::ostringstream out;
-  PlayDialogue dialogue(in, out, analysis, pars, [secret] { return secret; },
+  PlayDialogue dialogue(in, out, objective == Objective::Named ? named : guessed, pars, [secret] { return secret; },
                         PlayOptions{adversary, true, std::chrono::seconds(60)});
-  const bool finished = dialogue.run();
-  return {out.str(), finished, dialogue.host().rows()};
+  const PlayEnd end = dialogue.run();
+  return {out.str(), end, dialogue.host().rows()};
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -233,7 +236,7 @@ TEST(PlayDialogue, AnswersEveryGuessExactlyAndReviewsTheGame) {
   EXPECT_TRUE(contains(played.out, "5678: 4A0B\nFound 5678 in 3 guesses.\nReview ")) << played.out;
   EXPECT_TRUE(contains(played.out, "  1. 0123 0A0B, 5040 -> 360 codes: 5.21, as the best: none lost\n")) << played.out;
   EXPECT_TRUE(played.out.ends_with("you took 3 guesses.\n" + std::string(PLAY_AGAIN))) << played.out;
-  EXPECT_TRUE(played.finished);
+  EXPECT_EQ(played.end, PlayEnd::AtTheEnd);
 }
 
 TEST(PlayDialogue, RefusesWhatIsNotAGuessAndChangesNothing) {
@@ -241,22 +244,60 @@ TEST(PlayDialogue, RefusesWhatIsNotAGuessAndChangesNothing) {
     std::string typed;
     std::string_view reason;
   };
-  for (const Case& c : {Case{"abc", NOT_A_PLAY}, Case{"12", NOT_FOUR_DIGITS}, Case{"01234", NOT_FOUR_DIGITS},
-                        Case{"1123", REPEATED_DIGITS}, Case{"0123 1A2B", NOT_A_PLAY}, Case{"undo", NO_GUESS_TO_TAKE_BACK}}) {
+  // One set of refusals, the same as abguess-hint's for the guess of a row.
+  for (const Case& c : {Case{"abc", NOT_A_PLAY}, Case{"12", NOT_A_GUESS}, Case{"01234", NOT_A_GUESS},
+                        Case{"1123", NOT_A_GUESS}, Case{"0123 1A2B", NOT_A_PLAY}, Case{"undo", NOTHING_TO_TAKE_BACK}}) {
     const Played played = play(c.typed + "\n");
     EXPECT_EQ(played.out, std::string(PLAY_GREETING) + "\n" + std::string(PLAY_PROMPT) + std::string(c.reason) + "\n" +
-                              std::string(PLAY_PROMPT))
+                              std::string(PLAY_PROMPT) + "\nThe secret was 5678.\n")
         << c.typed;
     EXPECT_TRUE(played.rows.empty());
-    EXPECT_FALSE(played.finished);
+    EXPECT_EQ(played.end, PlayEnd::MidGame);
   }
 }
 
 TEST(PlayDialogue, RepeatsTheAnswerToARepeatedGuessAndTakesGuessesBack) {
   const Played played = play("0123\n0123\nundo\n4567\nundo\nundo\n");
-  EXPECT_TRUE(contains(played.out, "0123: 0A0B\nYour guess : 0123: 0A0B\nYour guess : Took back 0123.\n")) << played.out;
-  EXPECT_TRUE(contains(played.out, "Took back 4567.\nYour guess : Took back 0123.\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "0123: 0A0B\nYour guess : 0123: 0A0B\nYour guess : Took back 0123; it still counts.\n"))
+      << played.out;
+  EXPECT_TRUE(contains(played.out, "Took back 4567; it still counts.\nYour guess : Took back 0123; it still counts.\n"))
+      << played.out;
   EXPECT_TRUE(played.rows.empty());
+}
+
+// Undo mends a slip, but the answer was shown: a guess taken back still
+// counts, and the review says what it cost.
+TEST(PlayDialogue, GuessesTakenBackStillCountAndAreReviewed) {
+  const Played played = play("4567\nundo\n1289\nundo\n5678\nn\n");
+  EXPECT_TRUE(contains(played.out, "Found 5678 in 3 guesses (2 taken back).\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "  1. 4567 0A3B, taken back: 1.00 guesses lost\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "  2. 1289 0A1B, taken back: 1.00 guesses lost\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "  3. 5678 4A0B, 5040 -> 1 code: ")) << played.out;
+  EXPECT_TRUE(contains(played.out, "you took 3 guesses.")) << played.out;
+  EXPECT_FALSE(contains(played.out, "In all: none lost")) << played.out;
+}
+
+// Counting until one code is left, typing that code costs nothing: not in
+// the review, whatever a hint said before it.
+TEST(PlayDialogue, UnderNamedTheLastCodeTypedCostsNothing) {
+  const Played played = play("0123\n4567\n0678\nhint\n5678\nn\n", false, 5678, Objective::Named);
+  EXPECT_TRUE(contains(played.out, "Hint: 5678 (the only code left)\n")) << played.out;
+  EXPECT_TRUE(contains(played.out, "  4. 5678 4A0B, 1 -> 1 code: 0.00, as the best: none lost (after a hint)\n"))
+      << played.out;
+}
+
+// Input that ends in the middle of a game still shows the secret, and ends
+// the output with a line break; quit is the player's wish.
+TEST(PlayDialogue, EndingMidGameShowsTheSecret) {
+  const Played ended = play("0123\n");
+  EXPECT_TRUE(ended.out.ends_with(std::string(PLAY_PROMPT) + "\nThe secret was 5678.\n")) << ended.out;
+  EXPECT_EQ(ended.end, PlayEnd::MidGame);
+  const Played quit = play("0123\nquit\n");
+  EXPECT_TRUE(quit.out.ends_with(std::string(PLAY_PROMPT) + "The secret was 5678.\n")) << quit.out;
+  EXPECT_EQ(quit.end, PlayEnd::Quit);
+  const Played evil = play("0123\n", true);
+  const CodeSet left = codes_fitting(evil.rows);
+  EXPECT_TRUE(evil.out.ends_with("The secret was " + code_string(codes_in(left).front()) + ".\n")) << evil.out;
 }
 
 TEST(PlayDialogue, HintIsTheEnginesBestGuess) {
@@ -274,7 +315,7 @@ TEST(PlayDialogue, GiveUpRevealsTheSecretAndReviews) {
   const Played played = play("0123\ngive up\nn\n");
   EXPECT_TRUE(contains(played.out, "The secret was 5678.\nReview ")) << played.out;
   EXPECT_TRUE(contains(played.out, "you gave up after 1 guess.\n")) << played.out;
-  EXPECT_TRUE(played.finished);
+  EXPECT_EQ(played.end, PlayEnd::AtTheEnd);
 }
 
 TEST(PlayDialogue, TheAdversaryAnswersTrulyAndRevealsTheSmallestCodeLeft) {
@@ -296,10 +337,11 @@ TEST(PlayDialogue, PlaysAgainOnYes) {
   EXPECT_EQ(played.rows, (std::vector<Row>{{123, 0}}));
 }
 
-TEST(ParsePlayedGuess, AcceptsFourDifferentDigitsWithBlanksAround) {
-  std::string_view reason;
-  EXPECT_EQ(parse_played_guess("  0123 ", &reason), 123);
-  EXPECT_EQ(parse_played_guess("9876", &reason), 9876);
+TEST(ReadGuess, AcceptsFourDifferentDigitsWithBlanksAround) {
+  EXPECT_EQ(read_guess("  0123 ").code, 123);
+  EXPECT_EQ(read_guess("9876").problem, GuessProblem::None);
+  EXPECT_EQ(read_guess("98761").problem, GuessProblem::NotAGuess);
+  EXPECT_EQ(read_guess("9a76").problem, GuessProblem::NotDigits);
 }
 
 }  // namespace
