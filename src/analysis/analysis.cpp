@@ -10,6 +10,18 @@ namespace abguess {
 
 namespace {
 
+// For each row numbered in `numbers` (from 1), the codes fitting `rows`
+// without it.
+std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers) {
+  std::vector<int> counts;
+  for (const int number : numbers) {
+    std::vector<Row> others(rows.begin(), rows.end());
+    others.erase(others.begin() + (number - 1));
+    counts.push_back(static_cast<int>(codes_fitting(others).count()));
+  }
+  return counts;
+}
+
 AnswerClass class_of(Score answer) { return four_of_ten().answer_class(answer / 10, answer % 10); }
 
 }  // namespace
@@ -178,11 +190,15 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
   grade.best = best.figure;
   grade.best_guess = best.guess;
   grade.yours = engine_->guess_total(set, before, row.guess, deadline);
+  // No guess beats the best there is: what was proven of the best bounds
+  // every guess, so a range never makes a guess look better than the best.
+  grade.yours.lower = std::max(grade.yours.lower, grade.best.lower);
   // Counting until one code is left, that code is already named: typing it
   // costs nothing, as the best play from there costs nothing.
   if (objective() == Objective::Named && grade.codes_before == 1) grade.yours = grade.best;
-  // A search cut short may have found nothing as good as the row's guess.
-  if (grade.yours.total < grade.best.total) {
+  // A search cut short may have found nothing as good as the row's guess:
+  // then the row's guess is the best found.
+  if (grade.yours.total <= grade.best.total) {
     grade.best.total = grade.yours.total;
     grade.best_guess = row.guess;
   }
@@ -199,13 +215,14 @@ Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
     if (next.none()) {
       for (const int i : conflicting_rows(rows.first(k), rows[k])) report.conflict.push_back(i + 1);
       report.conflict.push_back(static_cast<int>(k) + 1);
+      report.codes_without = codes_without_each(rows.first(k + 1), report.conflict);
       report.codes = codes_in(set);
       return report;
     }
     set = next;
   }
   report.codes = codes_in(set);
-  report.solved = !rows.empty() && rows.back().answer == EXACT;
+  report.solved = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.answer == EXACT; });
   const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
   if (!report.solved && !named_already) report.best = engine_->value(set, rows, Clock::now() + budget);
   return report;
@@ -213,8 +230,9 @@ Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
 
 Report Analysis::report(std::span<const Row> rows, Clock::duration budget) {
   Report report = position(rows, budget);
-  if (!report.conflict.empty()) return report;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
+  // With a conflict, the rows before its last one stand.
+  const std::size_t standing = report.conflict.empty() ? rows.size() : static_cast<std::size_t>(report.conflict.back() - 1);
+  for (std::size_t k = 0; k < standing; ++k) {
     report.rows.push_back(grade(rows.first(k), rows[k], Clock::now() + budget));
   }
   return report;

@@ -57,15 +57,19 @@ GuessesLost guesses_lost(const RowGrade& grade);
 struct Report {
   Objective objective = Objective::Guessed;
   std::vector<Code> codes;  // the codes left, ascending
-  bool solved = false;      // the last row was answered 4A 0B
+  bool solved = false;      // a row was answered 4A 0B: the code is found
   // Nothing when solved, or when the objective is named and one code is left.
   std::optional<NextGuess> best;
   std::vector<RowGrade> rows;
   // Row numbers from 1 that cannot all hold, the last of them the first row
   // that no code fits together with those before it; empty when all fit.
-  // Then `codes` are those fitting the rows before that one, and nothing is
-  // graded.
+  // Then the rows before that one stand: `rows` grades them and `codes`
+  // fit them.
   std::vector<int> conflict;
+  // For each row of `conflict`, the codes that fit when that row alone is
+  // left out (of the rows up to the last of the conflict): which one to
+  // check first.
+  std::vector<int> codes_without;
 };
 
 // Asked of rows that no code fits: there is nothing to guess.

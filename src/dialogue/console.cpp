@@ -90,6 +90,11 @@ int DescriptorOutput::sync() {
   return 0;
 }
 
+std::unique_ptr<LineSource> terminal_line_source() {
+  if (!TerminalLineEditor::wanted()) return nullptr;
+  return std::make_unique<TerminalLineEditor>();
+}
+
 // A thread that sleeps until a wait has lasted long enough to mention.
 struct TerminalWaitNotice::Waiter {
   std::mutex mutex;

@@ -14,6 +14,7 @@
 #include <streambuf>
 
 #include "conversation.h"
+#include "line_editor.h"
 
 namespace abguess {
 
@@ -66,6 +67,10 @@ class TerminalWaitNotice final : public WaitNotice {
   bool terminal_;
   std::unique_ptr<Waiter> waiter_;
 };
+
+// The line editor when a person types at a terminal, else nothing: pipes
+// and files are read through the console's input stream.
+std::unique_ptr<LineSource> terminal_line_source();
 
 // Standard input and output as streams for a dialogue: a failed write
 // reaches the dialogue as the buffer's own error.

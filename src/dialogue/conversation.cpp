@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "line_input.h"
+#include "wrap.h"
 
 namespace abguess {
 
@@ -15,12 +16,27 @@ bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
 
 }  // namespace
 
-void Conversation::say(std::string_view line) {
-  out_ << line << '\n';
+void Conversation::say(std::string_view text) {
+  // A text of several lines is said line by line, each fitted to the screen.
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    for (const std::string& line : fit_to_screen(std::string(text.substr(start, end - start)))) out_ << line << '\n';
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
   at_line_start_ = true;
 }
 
 void Conversation::ask(std::string_view prompt) {
+  if (lines_ != nullptr) {
+    // The line source shows the prompt itself, so that it can redraw it
+    // while the line is edited; what came before goes out first.
+    pending_prompt_ = prompt;
+    at_line_start_ = false;
+    flush();
+    return;
+  }
   out_ << prompt;
   at_line_start_ = prompt.empty() || prompt.back() == '\n';
   flush();
@@ -33,7 +49,8 @@ void Conversation::flush() {
 }
 
 std::optional<std::string> Conversation::read_line() {
-  std::optional<std::string> line = abguess::read_line(in_);
+  std::optional<std::string> line = lines_ != nullptr ? lines_->read_line(pending_prompt_) : abguess::read_line(in_);
+  pending_prompt_.clear();
   // A line typed ends where the prompt's line did.
   if (line) at_line_start_ = true;
   return line;

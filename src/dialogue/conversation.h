@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_editor.h"
+
 namespace abguess {
 
 inline constexpr std::string_view OUTPUT_FAILED = "cannot write to standard output";
@@ -30,8 +32,9 @@ class WaitNotice {
 
 class Conversation {
  public:
-  Conversation(std::istream& in, std::ostream& out, WaitNotice* notice = nullptr)
-      : in_(in), out_(out), notice_(notice) {}
+  // With a line source, lines are read from it, and it shows the prompts.
+  Conversation(std::istream& in, std::ostream& out, WaitNotice* notice = nullptr, LineSource* lines = nullptr)
+      : in_(in), out_(out), notice_(notice), lines_(lines) {}
 
   // One line of output.
   void say(std::string_view line);
@@ -64,6 +67,8 @@ class Conversation {
   std::istream& in_;
   std::ostream& out_;
   WaitNotice* notice_;
+  LineSource* lines_;
+  std::string pending_prompt_;  // shown by the line source when it reads
   bool at_line_start_ = true;
 };
 

@@ -21,14 +21,15 @@ std::string row_text(const Row& row) { return code_string(row.guess) + " " + ans
 
 }  // namespace
 
-std::string conflict_text(const std::vector<int>& earlier) {
+std::string conflict_text(const std::vector<int>& earlier, const std::vector<int>& codes_without) {
   return "No code fits that row together with " + row_list_text(earlier) +
-         "; please check them: type the row again, or drop one of them (drop K).";
+         "; please check them: type the row again, or drop one of them (drop K). " +
+         dropping_text(earlier, codes_without);
 }
 
 HintDialogue::HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options,
-                           WaitNotice* notice)
-    : talk_(in, out, notice), analysis_(analysis), options_(options) {
+                           WaitNotice* notice, LineSource* lines)
+    : talk_(in, out, notice, lines), analysis_(analysis), options_(options) {
   commands_.add({"undo"}, "undo", "take back the last row", [this](std::string_view) {
     if (rows_.empty()) {
       talk_.say(NOTHING_TO_TAKE_BACK);
@@ -49,6 +50,7 @@ HintDialogue::HintDialogue(std::istream& in, std::ostream& out, Analysis& analys
 
 void HintDialogue::run() {
   talk_.say(HINT_GREETING);
+  talk_.say(counting_text(analysis_.objective()));
   while (!quit_) {
     talk_.ask("Row " + std::to_string(rows_.size() + 1) + ": ");
     const std::optional<std::string> line = talk_.read_line();
@@ -81,9 +83,17 @@ void HintDialogue::add_row(const std::string& line) {
   }
   const std::vector<int> earlier = conflicting_rows(rows_, read.row);
   if (!earlier.empty()) {
+    // For each row named, the codes left with the new row if it alone went.
     std::vector<int> numbers;
-    for (const int i : earlier) numbers.push_back(i + 1);
-    talk_.say(conflict_text(numbers));
+    std::vector<int> codes_without;
+    for (const int i : earlier) {
+      numbers.push_back(i + 1);
+      std::vector<Row> others = rows_;
+      others.erase(others.begin() + i);
+      others.push_back(read.row);
+      codes_without.push_back(static_cast<int>(codes_fitting(others).count()));
+    }
+    talk_.say(conflict_text(numbers, codes_without));
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;

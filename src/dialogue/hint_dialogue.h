@@ -31,9 +31,10 @@ struct HintOptions {
 
 class HintDialogue {
  public:
-  // `notice`, if given, hears when a search starts and ends.
+  // `notice`, if given, hears when a search starts and ends; `lines`, if
+  // given, is where typed lines come from (a line editor at a terminal).
   HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options,
-               WaitNotice* notice = nullptr);
+               WaitNotice* notice = nullptr, LineSource* lines = nullptr);
 
   // Reads rows and commands until quit or the end of input.  Throws
   // std::system_error when reading or writing fails.
@@ -58,7 +59,8 @@ class HintDialogue {
 };
 
 // The text of a refusal of `row` because no code fits it together with the
-// earlier rows numbered `earlier` (from 1).
-std::string conflict_text(const std::vector<int>& earlier);
+// earlier rows numbered `earlier` (from 1); `codes_without[k]`: the codes
+// left with the row if row earlier[k] alone were dropped.
+std::string conflict_text(const std::vector<int>& earlier, const std::vector<int>& codes_without);
 
 }  // namespace abguess

@@ -18,8 +18,9 @@ constexpr std::string_view HELP_INTRO[] = {
 }  // namespace
 
 PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, Analysis& analysis, ParSearch& pars,
-                           std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice)
-    : talk_(in, out, notice),
+                           std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice,
+                           LineSource* lines)
+    : talk_(in, out, notice, lines),
       analysis_(analysis),
       pars_(pars),
       draw_secret_(std::move(draw_secret)),
@@ -44,6 +45,8 @@ void PlayDialogue::new_game() {
   hint_pending_ = false;
   next_ = Next::Play;
   talk_.say(options_.adversary ? ADVERSARY_GREETING : PLAY_GREETING);
+  // The adversary's pars count every guess, the last one answered 4A 0B.
+  talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_.objective()));
 }
 
 PlayEnd PlayDialogue::run() {
@@ -140,7 +143,7 @@ void PlayDialogue::hint() {
   }
   const NextGuess& best = *position.best;
   talk_.say("Hint: " + code_string(best.guess) + " (" +
-            average_text(best.figure, static_cast<int>(position.codes.size())) + " guesses left on average, " +
+            average_text(best.figure, static_cast<int>(position.codes.size())) + " guesses on average from it on, " +
             (best.figure.proven() ? "proven best)" : "the best found in the time given)"));
 }
 

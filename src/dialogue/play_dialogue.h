@@ -48,9 +48,11 @@ enum class PlayEnd {
 class PlayDialogue {
  public:
   // `draw_secret` gives the secret of each new game (not asked under the
-  // adversary); `notice`, if given, hears when a search starts and ends.
+  // adversary); `notice`, if given, hears when a search starts and ends;
+  // `lines`, if given, is where typed lines come from.
   PlayDialogue(std::istream& in, std::ostream& out, Analysis& analysis, ParSearch& pars,
-               std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice = nullptr);
+               std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice = nullptr,
+               LineSource* lines = nullptr);
 
   // Plays games until quit, no, or the end of input.  Throws
   // std::system_error when reading or writing fails.

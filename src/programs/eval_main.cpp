@@ -115,8 +115,17 @@ int evaluate_all(const std::string& strategy_name) {
                 static_cast<double>(t.with_final) / abguess::CODE_COUNT,
                 static_cast<long long>(t.shown));
   };
-  print_first("best", totals.front());
-  print_first("worst", totals.back());
+  const bool all_equal = totals.front().with_final == totals.back().with_final && totals.front().shown == totals.back().shown;
+  if (all_equal) {
+    // No best and worst to name: say so rather than pick two at random.
+    const FirstGuessTotal& t = totals.front();
+    std::printf("every first guess alike: %lld guesses counting the final one (%.4f), %lld shown\n",
+                static_cast<long long>(t.with_final), static_cast<double>(t.with_final) / abguess::CODE_COUNT,
+                static_cast<long long>(t.shown));
+  } else {
+    print_first("best", totals.front());
+    print_first("worst", totals.back());
+  }
   std::printf("time: %.1f s on %d threads\n", seconds_since(start), workers);
   return 0;
 }
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
   std::string first_option;
   bool all = false;
   std::string strategy_name = "classic";
-  app.add_option("FIRST", first_text, "the first guess, as --first gives it")->type_name("CODE");
+  app.add_option("CODE", first_text, "the first guess, as --first gives it")->type_name("CODE");
   app.add_option("--first", first_option, "the first guess, four different digits such as 0123 (default 0123)")
       ->type_name("CODE");
   command_line.expect("--first", "four different digits such as 0123");
@@ -148,7 +157,7 @@ int main(int argc, char** argv) {
   if (const auto status = command_line.parse(argc, argv)) return *status;
 
   const auto usage_error = [&command_line](const std::string& what) { return command_line.usage_failure(what); };
-  if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as FIRST or --first");
+  if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as CODE or --first");
   const std::string given = first_option.empty() ? first_text : first_option;
   if (all && !given.empty()) return usage_error("--all plays every first guess; give no first guess with it");
   Code first = DEFAULT_FIRST_GUESS;

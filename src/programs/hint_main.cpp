@@ -41,7 +41,11 @@ int one_shot(const Options& options, const abguess::CommandLine& command_line, a
   if (options.json) {
     std::cout << abguess::report_json(report) << '\n';
   } else {
-    for (const std::string& line : abguess::report_lines(report, options.list)) std::cout << line << '\n';
+    std::vector<std::string> lines = abguess::report_lines(report, options.list);
+    lines.insert(lines.begin(), abguess::counting_text(report.objective));
+    for (const std::string& line : lines) {
+      for (const std::string& fitted : abguess::fit_to_screen(line)) std::cout << fitted << '\n';
+    }
   }
   return command_line.finish_writing(report.conflict.empty() ? EXIT_DONE : EXIT_FAILED);
 }
@@ -82,9 +86,10 @@ int main(int argc, char** argv) {
     if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
+    const auto editor = abguess::terminal_line_source();
     try {
       abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget},
-                                     &notice);
+                                     &notice, editor.get());
       dialogue.run();
     } catch (const std::system_error& failure) {
       std::cerr << "abguess-hint: " << failure.what() << '\n';

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "code.h"
 #include "command_line.h"
 #include "console.h"
@@ -42,6 +44,8 @@ struct Options {
 // After the result line the program stays, silent and blocked, until it is
 // ended from outside: it waits on a condition that never comes true, which
 // uses no CPU.
+constexpr const char* AFTER_THE_RESULT = "Ctrl-C ends abguess; --exit ends it by itself.";
+
 [[noreturn]] void idle_forever() {
   std::mutex mutex;
   std::condition_variable never_signalled;
@@ -91,6 +95,9 @@ int main(int argc, char** argv) {
   switch (game->AI(first_guess_slot(options, full))) {
     case abguess::GameEnd::Solved:
       if (options.exit_when_solved) return EXIT_SOLVED;
+      // Standard output stays exactly the game's; a person at a terminal
+      // is told how to leave.
+      if (isatty(STDIN_FILENO) != 0 && isatty(STDERR_FILENO) != 0) std::cerr << AFTER_THE_RESULT << '\n' << std::flush;
       idle_forever();
     case abguess::GameEnd::InputEnded:
     case abguess::GameEnd::Failed:

@@ -94,11 +94,12 @@ int main(int argc, char** argv) {
     abguess::ParSearch pars;
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
+    const auto editor = abguess::terminal_line_source();
     try {
       abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
                                      abguess::PlayOptions{options.evil, !options.no_review,
                                                           abguess::seconds_to_duration(options.seconds)},
-                                     &notice);
+                                     &notice, editor.get());
       return dialogue.run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
     } catch (const std::system_error& failure) {
       std::cerr << "abguess-play: " << failure.what() << '\n';

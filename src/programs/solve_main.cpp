@@ -21,7 +21,7 @@
 #include "notation.h"
 #include "search.h"
 #include "search_game.h"
-#include "strategy_text.h"
+#include "strategy_tree.h"
 
 namespace {
 
@@ -170,20 +170,6 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   return command_line.finish_writing(EXIT_DONE);
 }
 
-// Depth first, answers in ascending order, so that the same strategy is
-// always written the same way and a change shows as a small diff.
-void write_decisions(const abguess::SearchGame& game, const abguess::SearchStrategy& strategy, int node,
-                     std::vector<abguess::Score>& path, OutputFile& out) {
-  const abguess::StrategyNode& decision = strategy.nodes[node];
-  out.write(abguess::decision_line(path, game.text(decision.guess)) + "\n");
-  for (int a = 0; a < game.answer_classes(); ++a) {
-    if (decision.next[a] == abguess::StrategyNode::NO_NODE) continue;
-    path.push_back(game.score(static_cast<abguess::AnswerClass>(a)));
-    write_decisions(game, strategy, decision.next[a], path, out);
-    path.pop_back();
-  }
-}
-
 void write_strategy(const Options& options, const abguess::SearchGame& game, const abguess::SearchReport& report,
                     OutputFile& out) {
   const std::string objective(abguess::objective_name(options.objective));
@@ -195,8 +181,7 @@ void write_strategy(const Options& options, const abguess::SearchGame& game, con
     header += " --positions " + std::to_string(options.positions) + " --symbols " + std::to_string(options.symbols);
   }
   out.write(header + " --out FILE\n");
-  std::vector<abguess::Score> path;
-  write_decisions(game, report.strategy, 0, path, out);
+  out.write(abguess::strategy_tree_text(report.strategy, options.positions));
 }
 
 void print_strategy_report(const Options& options, const abguess::SearchGame& game,

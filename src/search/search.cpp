@@ -12,7 +12,7 @@
 
 namespace abguess {
 
-GuessTally count_guesses(const SearchGame& game, const SearchStrategy& strategy, Objective objective) {
+GuessTally count_guesses(const SearchGame& game, const StrategyTree& strategy, Objective objective) {
   GuessTally count;
   // Named: each (decision, answer) with nothing after it must be reached by
   // one secret alone, or the strategy names a code it cannot tell apart.
@@ -25,12 +25,14 @@ GuessTally count_guesses(const SearchGame& game, const SearchStrategy& strategy,
       if (node < 0 || node >= static_cast<int>(strategy.nodes.size()) || guesses > deepest) {
         throw std::logic_error("the strategy has no decision for a secret it must play");
       }
-      const StrategyNode& decision = strategy.nodes[node];
+      const StrategyTree::Node& decision = strategy.nodes[node];
+      const int guess = game.index_of_code(decision.guess);
+      if (guess < 0) throw std::logic_error("the strategy guesses what is not a code of the game");
       ++guesses;
-      const AnswerClass answer = game.answer(decision.guess, secret);
+      const AnswerClass answer = game.answer(guess, secret);
       if (objective == Objective::Guessed && answer == game.exact_class()) break;
-      const std::int32_t next = decision.next[answer];
-      if (next == StrategyNode::NO_NODE) {
+      const std::int32_t next = decision.next[game.score(answer)];
+      if (next == StrategyTree::NO_NODE) {
         if (objective == Objective::Guessed) throw std::logic_error("the strategy stops before guessing a secret");
         ++secrets_at_leaf[{node, answer}];
         break;
@@ -155,17 +157,14 @@ class WholeGameSearch {
   SearchReport report() {
     SearchReport report;
     report.total = game_.size();
-    StrategyNode root;
-    root.guess = first_;
-    root.next.fill(StrategyNode::NO_NODE);
-    report.strategy.nodes.push_back(root);
+    report.strategy.add(game_.code(first_));
     for (const int a : answers_) {
       Part& part = parts_[a];
       report.total += part.best.load();
       std::vector<int> h{first_};
       const int n = size_of(a);
       if (n == 1 && objective_ == Objective::Named) continue;
-      report.strategy.nodes[0].next[a] =
+      report.strategy.nodes[0].next[game_.score(static_cast<AnswerClass>(a))] =
           searchers_[part.best_searcher]->extract_guessing(part.codes.data(), n, part.best_guess, h, report.strategy);
     }
     for (const auto& searcher : searchers_) report.positions += searcher->positions();

@@ -19,11 +19,11 @@ namespace abguess {
 // Plays the strategy against every secret, counting guesses by the
 // objective's rule; throws std::logic_error if it fails to find one (a
 // missing decision, or an ambiguity left unresolved).
-GuessTally count_guesses(const SearchGame& game, const SearchStrategy& strategy, Objective objective);
+GuessTally count_guesses(const SearchGame& game, const StrategyTree& strategy, Objective objective);
 
 struct SearchReport {
   std::int64_t total = 0;      // least total over every secret
-  SearchStrategy strategy;     // a strategy reaching it
+  StrategyTree strategy;       // a strategy reaching it
   std::uint64_t positions = 0; // sets searched (not answered from memory)
 };
 

@@ -82,6 +82,23 @@ std::string SearchGame::text(int code) const {
   return digits;
 }
 
+Code SearchGame::code(int index) const {
+  Code value = 0;
+  for (int p = 0; p < positions_; ++p) value = value * 10 + codes_[index][p];
+  return value;
+}
+
+int SearchGame::index_of_code(Code code) const {
+  if (code < 0) return -1;
+  Digits digits{};
+  for (int p = positions_ - 1; p >= 0; --p, code /= 10) {
+    const int digit = code % 10;
+    if (digit >= symbols_) return -1;
+    digits[p] = static_cast<std::uint8_t>(digit);
+  }
+  return code == 0 ? index_of(digits) : -1;
+}
+
 int SearchGame::index_of(const Digits& d) const {
   int value = 0;
   for (int p = 0; p < positions_; ++p) {

@@ -62,6 +62,11 @@ class SearchGame {
   // Index of a code given by its digits; -1 when it is not a code.
   int index_of(const Digits& d) const;
 
+  // A code as the rest of the program holds it: its digits read as a
+  // decimal number (0123 is 123); and back, -1 when it is not a code.
+  Code code(int index) const;
+  int index_of_code(Code code) const;
+
  private:
   int positions_;
   int symbols_;

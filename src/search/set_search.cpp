@@ -480,8 +480,8 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
   return total;
 }
 
-std::int32_t SetSearch::extract(const CodeIndex* set, int n, std::vector<int>& history, SearchStrategy& out) {
-  if (n == 0 || (named() && n == 1)) return StrategyNode::NO_NODE;
+std::int32_t SetSearch::extract(const CodeIndex* set, int n, std::vector<int>& history, StrategyTree& out) {
+  if (n == 0 || (named() && n == 1)) return StrategyTree::NO_NODE;
   return extract_guessing(set, n, deterministic_choice(set, n, history), history, out);
 }
 
@@ -503,12 +503,8 @@ int SetSearch::deterministic_choice(const CodeIndex* set, int n, std::vector<int
 }
 
 std::int32_t SetSearch::extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history,
-                                        SearchStrategy& out) {
-  const auto index = static_cast<std::int32_t>(out.nodes.size());
-  StrategyNode node;
-  node.guess = g;
-  node.next.fill(StrategyNode::NO_NODE);
-  out.nodes.push_back(node);
+                                        StrategyTree& out) {
+  const std::int32_t index = out.add(game_.code(g));
   std::vector<CodeIndex> parts(n);
   std::array<int, MAX_ANSWER_CLASSES + 1> start{};
   split(g, set, n, parts.data(), start);
@@ -517,7 +513,7 @@ std::int32_t SetSearch::extract_guessing(const CodeIndex* set, int n, int g, std
     const int size = start[a + 1] - start[a];
     if (size == 0 || (!named() && a == exact_)) continue;
     const std::int32_t child = extract(parts.data() + start[a], size, history, out);
-    out.nodes[index].next[a] = child;
+    out.nodes[index].next[game_.score(static_cast<AnswerClass>(a))] = child;
   }
   history.pop_back();
   return index;

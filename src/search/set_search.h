@@ -36,25 +36,12 @@
 #include "search_game.h"
 #include "search_memory.h"
 #include "split_scan.h"
+#include "strategy_tree.h"
 
 namespace abguess {
 
 // A budget no cost reaches.
 inline constexpr int UNBOUNDED = std::numeric_limits<int>::max() / 4;
-
-// One decision of a strategy: the guess, and for each answer the decision
-// that follows it, or NO_NODE where the answer leaves nothing to decide
-// (Named: at most one candidate; Guessed: the answer is exact or impossible).
-struct StrategyNode {
-  static constexpr std::int32_t NO_NODE = -1;
-  int guess = 0;
-  std::array<std::int32_t, MAX_ANSWER_CLASSES> next{};
-};
-
-// A strategy as a tree of decisions; nodes[0] is the first guess.
-struct SearchStrategy {
-  std::vector<StrategyNode> nodes;
-};
 
 // Thrown out of a search whose deadline has passed.  What the search had
 // finished by then stays remembered and stays true.
@@ -117,12 +104,13 @@ class SetSearch {
   int greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst);
 
   // Writes the decisions below `set` into `out`; returns the index of the
-  // node deciding `set`, or NO_NODE when nothing is left to decide.  The
+  // node deciding `set`, or NO_NODE when nothing is left to decide (Named:
+  // at most one candidate; Guessed: the answer is exact or impossible).  The
   // guess at each set is the first, in a fixed order, that reaches its
   // least cost, so the same search always writes the same strategy.
-  std::int32_t extract(const CodeIndex* set, int n, std::vector<int>& history, SearchStrategy& out);
+  std::int32_t extract(const CodeIndex* set, int n, std::vector<int>& history, StrategyTree& out);
   // The same, with g as the guess at `set`.
-  std::int32_t extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history, SearchStrategy& out);
+  std::int32_t extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history, StrategyTree& out);
 
   // The guesses to weigh at `set` after `history`, best first by their
   // size bounds, with the parts limit for the sets below.

@@ -12,44 +12,8 @@ namespace abguess {
 // The text of data/optimal_named.txt, compiled in by the build.
 extern const char OPTIMAL_STRATEGY_TEXT[];
 
-DecisionTree parse_decision_tree(std::string_view text) {
-  DecisionTree tree;
-  std::map<std::vector<Score>, std::int32_t> node_of_path;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::optional<DecisionLine> decision = parse_decision_line(line);
-    if (!decision) continue;
-    const std::optional<Code> guess = parse_code(decision->guess);
-    if (!guess) throw std::invalid_argument("not a code: " + decision->guess);
-    std::vector<Score> path;
-    for (const Score score : decision->answers) {
-      if (!is_possible_score(score) || score == EXACT) throw std::invalid_argument("not an answer to go on from: " + std::string(line));
-      path.push_back(score);
-    }
-    const auto index = static_cast<std::int32_t>(tree.nodes.size());
-    if (!node_of_path.emplace(path, index).second) throw std::invalid_argument("a decision given twice: " + std::string(line));
-    DecisionTree::Node node;
-    node.guess = *guess;
-    node.next.fill(DecisionTree::NO_NODE);
-    tree.nodes.push_back(node);
-    if (path.empty()) {
-      if (index != 0) throw std::invalid_argument("the first decision must come first");
-      continue;
-    }
-    const Score last = path.back();
-    path.pop_back();
-    const auto parent = node_of_path.find(path);
-    if (parent == node_of_path.end()) throw std::invalid_argument("a decision before its parent: " + std::string(line));
-    tree.nodes[parent->second].next[last] = index;
-  }
-  if (tree.nodes.empty()) throw std::invalid_argument("a tree with no decision");
-  return tree;
-}
-
-const DecisionTree& optimal_decision_tree() {
-  static const DecisionTree tree = parse_decision_tree(OPTIMAL_STRATEGY_TEXT);
+const StrategyTree& optimal_decision_tree() {
+  static const StrategyTree tree = parse_strategy_tree(OPTIMAL_STRATEGY_TEXT);
   return tree;
 }
 
@@ -78,7 +42,7 @@ Code OptimalStrategy::next_guess(std::span<const Row> turns, const Store& /*live
   std::int32_t node = 0;
   for (const Row& turn : turns) {
     node = tree_.nodes[node].next[turn.answer];
-    if (node == DecisionTree::NO_NODE) throw std::logic_error("the optimal strategy has no decision for these answers");
+    if (node == StrategyTree::NO_NODE) throw std::logic_error("the optimal strategy has no decision for these answers");
   }
   return relabel(tree_.nodes[node].guess, first);
 }

@@ -14,27 +14,15 @@
 
 #include "code.h"
 #include "strategy.h"
+#include "strategy_tree.h"
 
 namespace abguess {
 
 // The guess the tree is written from.
 inline constexpr Code TREE_FIRST_GUESS = 123;
 
-struct DecisionTree {
-  static constexpr std::int32_t NO_NODE = -1;
-  struct Node {
-    Code guess = 0;
-    std::array<std::int32_t, EXACT + 1> next{};  // by answer (10 * A + B)
-  };
-  std::vector<Node> nodes;  // nodes[0]: the first guess
-};
-
-// Reads a tree in the text form of strategy_text.h; throws
-// std::invalid_argument when the text is not a well-formed tree.
-DecisionTree parse_decision_tree(std::string_view text);
-
 // The compiled-in tree of the optimal strategy.
-const DecisionTree& optimal_decision_tree();
+const StrategyTree& optimal_decision_tree();
 
 // The code `tree_code` becomes when 0123 is relabelled to `first`: digits
 // 0, 1, 2, 3 become first's digits, 4 to 9 the other digits in order.
@@ -48,7 +36,7 @@ class OptimalStrategy final : public Strategy {
   Code next_guess(std::span<const Row> turns, const Store& live) override;
 
  private:
-  const DecisionTree& tree_;
+  const StrategyTree& tree_;
 };
 
 }  // namespace abguess

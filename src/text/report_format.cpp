@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "dialogue_text.h"
-#include "wrap.h"
 
 namespace abguess {
 
@@ -76,7 +75,7 @@ std::string codes_left_line(const std::vector<Code>& codes, int list) {
 
 std::string best_guess_line(const NextGuess& best, int codes) {
   std::string line = best.figure.proven() ? "Best next guess: " : "Best next guess found in the time given: ";
-  line += code_string(best.guess) + " (" + average_text(best.figure, codes) + " guesses left on average, " +
+  line += code_string(best.guess) + " (" + average_text(best.figure, codes) + " guesses on average from it on, " +
           std::to_string(best.worst) + " at worst; ";
   line += best.figure.proven() ? "proven best)." : "not proven best)." ;
   return line;
@@ -84,14 +83,15 @@ std::string best_guess_line(const NextGuess& best, int codes) {
 
 std::string grade_line(int row_number, const RowGrade& grade) {
   const int n = grade.codes_before;
+  // The row's own guess is counted: the figure is the guesses from it on.
   std::string line = "Row " + std::to_string(row_number) + ", " + code_string(grade.row.guess) + ": " +
-                     average_text(grade.yours, n) + " guesses left on average";
+                     average_text(grade.yours, n) + " guesses on average from this guess on";
   const bool as_good = grade.best.proven() && grade.yours.proven() && grade.yours.total == grade.best.total;
   if (as_good) {
-    line += ", as with the best guess: none lost";
+    line += ", as from the best guess: none lost";
   } else {
-    line += " with it, " + average_text(grade.best, n) + " with the best guess (such as " +
-            code_string(grade.best_guess) + "): " + lost_text(grade);
+    line += ", " + average_text(grade.best, n) + " from the best guess (such as " + code_string(grade.best_guess) +
+            "): " + lost_text(grade);
   }
   line += grade.best.proven() && grade.yours.proven() ? " (proven)." : " (not proven in the time given).";
   return line;
@@ -101,6 +101,7 @@ std::vector<std::string> report_lines(const Report& report, int list) {
   std::vector<std::string> lines;
   if (!report.conflict.empty()) {
     lines.push_back("No code fits " + row_list_text(report.conflict) + " together; please check them.");
+    lines.push_back(dropping_text(report.conflict, report.codes_without));
     return lines;
   }
   for (std::size_t k = 0; k < report.rows.size(); ++k) lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k]));
@@ -117,16 +118,6 @@ std::vector<std::string> report_lines(const Report& report, int list) {
 }
 
 namespace {
-
-// Wrapped to the screen, keeping the text's own indentation, continuation
-// lines indented `indent` columns in all.
-void add_wrapped(std::vector<std::string>& lines, const std::string& text, std::size_t indent) {
-  const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-  const std::string margin(lead, ' ');
-  for (const std::string& line : wrap_words(text.substr(lead), SCREEN_WIDTH - lead, indent - std::min(indent, lead))) {
-    lines.push_back(margin + line);
-  }
-}
 
 std::string whole_figure(const Figure& figure) {
   return figure.proven() ? std::to_string(figure.total)
@@ -164,12 +155,12 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
   const bool whole = review.adversary;
   std::vector<std::string> lines;
   lines.push_back(whole ? "Review (guesses that surely finish with your guess, against the par):"
-                        : "Review (guesses left on average with your guess, against the best guess):");
+                        : "Review (guesses on average from each guess on, against the best guess):");
   ShownLoss total;
   bool proven = true;
   for (std::size_t k = 0; k < review.lines.size(); ++k) {
     ShownLoss loss;
-    add_wrapped(lines, "  " + review_line(k + 1, review.lines[k], whole, loss), 5);
+    lines.push_back("  " + review_line(k + 1, review.lines[k], whole, loss));
     total.least += loss.least;
     total.most += loss.most;
     const RowGrade& g = review.lines[k].grade;
@@ -188,14 +179,32 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
   }
   const std::string count = std::to_string(guesses) + (guesses == 1 ? " guess" : " guesses");
   sum += found ? "; you took " + count + "." : "; you gave up after " + count + ".";
-  add_wrapped(lines, sum, 2);
+  lines.push_back(sum);
   return lines;
+}
+
+std::string counting_text(Objective objective) {
+  return objective == Objective::Named ? "Counting the guesses until one code is left."
+                                       : "Counting every guess until the code is answered 4A 0B.";
+}
+
+std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without) {
+  std::string text;
+  for (std::size_t k = 0; k < rows.size() && k < codes_without.size(); ++k) {
+    text += k == 0 ? "Dropping row " : "; dropping row ";
+    const int codes = codes_without[k];
+    text += std::to_string(rows[k]) + " leaves " +
+            (codes == 0 ? std::string("no code") : std::to_string(codes) + (codes == 1 ? " code" : " codes"));
+  }
+  return text + ".";
 }
 
 std::string report_json(const Report& report) {
   using nlohmann::json;
   json out;
   out["objective"] = std::string(objective_name(report.objective));
+  out["counts"] = report.objective == Objective::Named ? "guesses until one code is left"
+                                                       : "every guess until the code is answered 4A0B";
   out["codes_left"] = report.codes.size();
   json codes = json::array();
   for (const Code c : report.codes) codes.push_back(code_string(c));
@@ -230,6 +239,7 @@ std::string report_json(const Report& report) {
   }
   out["rows"] = rows;
   out["conflict"] = report.conflict.empty() ? json(nullptr) : json(report.conflict);
+  if (!report.conflict.empty()) out["codes_without"] = report.codes_without;
   return out.dump();
 }
 

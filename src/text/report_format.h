@@ -20,11 +20,12 @@ std::string average_text(const Figure& figure, int codes);
 // "37 codes left: 0125 0126 ..." (the codes listed when at most `list`).
 std::string codes_left_line(const std::vector<Code>& codes, int list);
 
-// "Best next guess: 1245 (2.46 guesses left on average, 4 at worst; proven best)."
+// "Best next guess: 1245 (2.46 guesses on average from it on, 4 at worst;
+// proven best)."
 std::string best_guess_line(const NextGuess& best, int codes);
 
-// "Row 2, 4567: 3.10 guesses left on average with it, 2.95 with the best
-// guess (such as 1245): 0.15 lost (proven)."
+// "Row 2, 4567: 3.10 guesses on average from this guess on, 2.95 from the
+// best guess (such as 1245): 0.15 guesses lost (proven)."
 std::string grade_line(int row_number, const RowGrade& grade);
 
 // The lines after a row, or for a whole report: each row's grade, the codes
@@ -36,6 +37,14 @@ std::vector<std::string> report_lines(const Report& report, int list);
 // `found`: the code was found, else the player gave up; `guesses`: how
 // many were played.
 std::vector<std::string> review_lines(const Review& review, bool found, int guesses);
+
+// "Counting every guess until the code is answered 4A 0B.": what every
+// figure of a report counts under the objective.
+std::string counting_text(Objective objective);
+
+// "Dropping row 1 leaves 14 codes; dropping row 3 leaves no code.": for
+// rows that conflict, which one to check first.
+std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without);
 
 // The report as one JSON object on one line.
 std::string report_json(const Report& report);

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(BothObjectives, EarlyPositionsTable, ::testing::Values(
 // shown: the total the analysis gives the set it decides is the tree's own
 // count below it, since every part of an optimal strategy is optimal.
 TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
-  const DecisionTree& tree = optimal_decision_tree();
+  const StrategyTree& tree = optimal_decision_tree();
   Analysis analysis(Objective::Named);
   int checked = 0;
   // Returns the tree's count below `node` for the codes `set`.
@@ -220,7 +220,7 @@ TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
       rows.push_back({g, answer});
       const CodeSet part = set & codes_fitting(rows.back());
       const std::int32_t next = tree.nodes[node].next[answer];
-      if (next != DecisionTree::NO_NODE) count += self(self, next, rows, part);
+      if (next != StrategyTree::NO_NODE) count += self(self, next, rows, part);
       rows.pop_back();
     }
     const NextGuess best = analysis.best_guess(rows, far_away());

@@ -13,6 +13,7 @@
 #include "report_format.h"
 #include "row_reader.h"
 #include "rows.h"
+#include "wrap.h"
 
 namespace abguess {
 namespace {
@@ -129,22 +130,25 @@ std::string run_hint(const std::string& typed, Objective objective = Objective::
   return out.str();
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A line as a dialogue prints it: fitted to the screen.
+std::string on_screen(const std::string& line) {
+  std::string text;
+  for (const std::string& part : fit_to_screen(line)) text += (text.empty() ? "" : "\n") + part;
+  return text;
+}
+
 TEST(HintDialogue, ShowsTheGradeTheCodesLeftAndTheBestNextGuess) {
   const std::string out = run_hint("0123 0A1B\n4567 0A1B\n");
-  EXPECT_TRUE(out.starts_with(std::string(HINT_GREETING) + "\nRow 1: ")) << out;
-  EXPECT_TRUE(contains(out, "Row 1, 0123: 5.21 guesses left on average, as with the best guess: none lost (proven).\n"))
+  EXPECT_TRUE(out.starts_with(std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: "))
+      << out;
+  EXPECT_TRUE(contains(out, on_screen("Row 1, 0123: 5.21 guesses on average from this guess on, as from the best guess: "
+                                      "none lost (proven).") + "\n"))
       << out;
   EXPECT_TRUE(contains(out, "1440 codes left.\n")) << out;
-  EXPECT_TRUE(contains(out, "Row 2, 4567: 4.60 guesses left on average with it, 4.51 with the best guess")) << out;
+  EXPECT_TRUE(contains(out, "Row 2, 4567: 4.60 guesses on average from this guess on, 4.51 from the best")) << out;
   EXPECT_TRUE(contains(out, "216 codes left.\nBest next guess: ")) << out;
   EXPECT_TRUE(out.ends_with("Row 3: \n")) << out;
 }
@@ -179,14 +183,25 @@ TEST(HintDialogue, RefusesRowsWithAReasonAndChangesNothing) {
   };
   for (const Case& c : cases) {
     const std::string out = run_hint(c.typed + "rows\n");
-    EXPECT_EQ(lines_of(out).at(1), "Row 1: " + c.reason) << c.typed;
+    EXPECT_TRUE(contains(out, "Row 1: " + on_screen(c.reason) + "\n")) << c.typed;
     EXPECT_TRUE(out.ends_with("Row 1: " + std::string(NO_ROWS_YET) + "\nRow 1: \n")) << c.typed;
   }
 }
 
+// The rows named, and for each what is left if it alone is dropped: a
+// player whose slip was row 1 sees that dropping row 3 leaves no code.
 TEST(HintDialogue, NamesTheRowsAConflictingRowContradicts) {
+  const std::vector<Row> rows = {{6859, 20}, {8231, 1}, {3082, 11}, {4930, 20}};
+  const auto without = [&rows](std::size_t dropped) {
+    std::vector<Row> others = rows;
+    others.erase(others.begin() + static_cast<long>(dropped));
+    return static_cast<int>(codes_fitting(others).count());
+  };
+  const std::string text = conflict_text({1, 3}, {without(0), without(2)});
+  EXPECT_TRUE(contains(text, "Dropping row 1 leaves " + std::to_string(without(0)))) << text;
   const std::string out = run_hint("6859 2A0B\n8231 0A1B\n3082 1A1B\n4930 2A0B\nrows\n");
-  EXPECT_TRUE(contains(out, "Row 4: " + conflict_text({1, 3}) + "\n")) << out;
+  EXPECT_TRUE(contains(out, "Row 4: " + on_screen(text) + "\n")) << out;
+  EXPECT_TRUE(contains(out, "Dropping row 1 leaves " + std::to_string(without(0)))) << out;
   EXPECT_TRUE(out.ends_with("1: 6859 2A0B\n2: 8231 0A1B\n3: 3082 1A1B\nRow 4: \n")) << out;
 }
 
@@ -195,15 +210,16 @@ TEST(HintDialogue, TakesRowsBackWithUndoDropAndNew) {
   EXPECT_TRUE(contains(out, "Dropped row 2: 4567 0A1B.\n")) << out;
   EXPECT_TRUE(contains(out, "1: 0123 0A1B\n2: 8901 1A1B\n")) << out;
   EXPECT_TRUE(contains(out, "Took back row 2: 8901 1A1B.\n1440 codes left.\n")) << out;
-  EXPECT_TRUE(contains(out, "Starting over.\n5040 codes left.\nBest next guess: 0123 (5.21 guesses left on average, 7 at "
-                            "worst; proven best).\n"))
+  EXPECT_TRUE(contains(out, "Starting over.\n5040 codes left.\n" +
+                                on_screen("Best next guess: 0123 (5.21 guesses on average from it on, 7 at worst; "
+                                          "proven best).") + "\n"))
       << out;
   EXPECT_TRUE(out.ends_with(std::string(NO_ROWS_YET) + "\nRow 1: \n")) << out;
 }
 
 TEST(HintDialogue, QuitsAtQuitAndReadsCommandsInAnyCase) {
   const std::string out = run_hint("  QUIT \n0123 0A1B\n");
-  EXPECT_EQ(out, std::string(HINT_GREETING) + "\nRow 1: ");
+  EXPECT_EQ(out, std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: ");
   EXPECT_TRUE(contains(run_hint("Help\n"), "  drop K   take back row K\n"));
 }
 
@@ -221,6 +237,35 @@ TEST(ReportJson, HoldsEveryFieldOfTheReport) {
   const std::string conflict = report_json(analysis.report(std::vector<Row>{{123, 0}, {4567, 2}, {4567, 4}}, {}));
   EXPECT_TRUE(contains(conflict, "\"conflict\":[2,3]")) << conflict;
   EXPECT_TRUE(contains(conflict, "\"best\":null")) << conflict;
+}
+
+// With rows that contradict, the rows before the conflict stand, and the
+// codes are those that fit them: the report adds up.
+TEST(ReportJson, ContradictingRowsAddUp) {
+  Analysis analysis(Objective::Guessed);
+  const std::vector<Row> rows = {{123, 0}, {4567, 1}, {4589, 1}};
+  const Report report = analysis.report(rows, std::chrono::seconds(60));
+  EXPECT_EQ(report.conflict, (std::vector<int>{1, 2}));
+  ASSERT_EQ(report.rows.size(), 1u);
+  EXPECT_EQ(report.codes.size(), codes_fitting(std::vector<Row>{rows[0]}).count());
+  EXPECT_EQ(report.codes_without, (std::vector<int>{static_cast<int>(codes_fitting(std::vector<Row>{rows[1]}).count()),
+                                                    static_cast<int>(codes_fitting(std::vector<Row>{rows[0]}).count())}));
+  const std::string json = report_json(report);
+  EXPECT_TRUE(contains(json, "\"codes_left\":360")) << json;
+  EXPECT_TRUE(contains(json, "\"codes_without\":[")) << json;
+}
+
+// A row answered 4A 0B found the code, whatever rows come after it.
+TEST(Report, ARowAnsweredExactlySolvesTheGame) {
+  Analysis analysis(Objective::Guessed);
+  const Report report = analysis.report(std::vector<Row>{{123, 40}, {4567, 0}}, std::chrono::seconds(60));
+  EXPECT_TRUE(report.solved);
+  EXPECT_FALSE(report.best.has_value());
+  EXPECT_EQ(report.codes, (std::vector<Code>{123}));
+  const std::vector<std::string> lines = report_lines(report, 10);
+  EXPECT_EQ(lines.back(), "Found 0123.");
+  // A later row that the code found does not fit is a conflict like any.
+  EXPECT_FALSE(analysis.report(std::vector<Row>{{123, 40}, {4567, 1}}, std::chrono::seconds(60)).conflict.empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "guess_reader.h"
 #include "host.h"
 #include "play_dialogue.h"
+#include "report_format.h"
 #include "review.h"
 #include "rows.h"
 #include "search_game.h"
@@ -230,7 +231,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST(PlayDialogue, AnswersEveryGuessExactlyAndReviewsTheGame) {
   const Played played = play("0123\n4567\n5678\nn\n");
-  EXPECT_TRUE(played.out.starts_with(std::string(PLAY_GREETING) + "\n" + std::string(PLAY_PROMPT) + "0123: 0A0B\n"))
+  EXPECT_TRUE(played.out.starts_with(std::string(PLAY_GREETING) + "\n" + counting_text(Objective::Guessed) + "\n" + std::string(PLAY_PROMPT) + "0123: 0A0B\n"))
       << played.out;
   EXPECT_TRUE(contains(played.out, "4567: 0A3B\n")) << played.out;
   EXPECT_TRUE(contains(played.out, "5678: 4A0B\nFound 5678 in 3 guesses.\nReview ")) << played.out;
@@ -248,7 +249,7 @@ TEST(PlayDialogue, RefusesWhatIsNotAGuessAndChangesNothing) {
   for (const Case& c : {Case{"abc", NOT_A_PLAY}, Case{"12", NOT_A_GUESS}, Case{"01234", NOT_A_GUESS},
                         Case{"1123", NOT_A_GUESS}, Case{"0123 1A2B", NOT_A_PLAY}, Case{"undo", NOTHING_TO_TAKE_BACK}}) {
     const Played played = play(c.typed + "\n");
-    EXPECT_EQ(played.out, std::string(PLAY_GREETING) + "\n" + std::string(PLAY_PROMPT) + std::string(c.reason) + "\n" +
+    EXPECT_EQ(played.out, std::string(PLAY_GREETING) + "\n" + counting_text(Objective::Guessed) + "\n" + std::string(PLAY_PROMPT) + std::string(c.reason) + "\n" +
                               std::string(PLAY_PROMPT) + "\nThe secret was 5678.\n")
         << c.typed;
     EXPECT_TRUE(played.rows.empty());
@@ -307,7 +308,7 @@ TEST(PlayDialogue, HintIsTheEnginesBestGuess) {
   ASSERT_TRUE(position.best.has_value());
   const Played played = play("0123\n4567\nhint\n");
   EXPECT_TRUE(contains(played.out, "Hint: " + std::string(code_text(position.best->guess).data()) + " (" +
-                                       "3.17 guesses left on average, proven best)\n"))
+                                       "3.17 guesses on average from it on, proven best)\n"))
       << played.out;
 }
 

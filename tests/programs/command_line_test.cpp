@@ -3,11 +3,6 @@
 // And the end of input at a real terminal, which pipes do not show.
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -17,6 +12,7 @@
 #include "abguess_version.h"
 #include "child_process.h"
 #include "command_line.h"
+#include "terminal.h"
 
 namespace abguess {
 namespace {
@@ -51,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_BINARY, {"--strategy", "best"}, "abguess: --strategy takes classic or optimal, not 'best'"},
         UsageCase{ABGUESS_BINARY, {"--bogus"}, "abguess: there is no option --bogus"},
         UsageCase{ABGUESS_BINARY, {"extra"}, "abguess: no arguments are taken, but 'extra' was given"},
-        UsageCase{ABGUESS_EVAL_BINARY, {"--first", "0123", "4567"}, "abguess-eval: give the first guess once, as FIRST or --first"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--first", "0123", "4567"}, "abguess-eval: give the first guess once, as CODE or --first"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--all", "--first", "0123"},
                   "abguess-eval: --all plays every first guess; give no first guess with it"},
         UsageCase{ABGUESS_HINT_BINARY, {"--list", "x"}, "abguess-hint: --list takes a whole number from 0 to 5040, not 'x'"},
@@ -87,82 +83,12 @@ TEST(WrapWords, BreaksOnlyAtBlanks) {
 // standard error a pipe.
 class AtATerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int errors[2];
-    ASSERT_EQ(pipe(errors), 0);
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      dup2(errors[1], 2);
-      close(errors[0]);
-      execl(ABGUESS_BINARY, ABGUESS_BINARY, "--first", "0123", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(errors[1]);
-    errors_ = errors[0];
-  }
-  void TearDown() override {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    close(errors_);
-  }
-
-  // Reads what the terminal shows until it holds `text`.
-  bool wait_for(const std::string& text) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (shown_.find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
-      char buffer[256];
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(master_, &ready);
-      timeval wait{0, 100000};
-      if (select(master_ + 1, &ready, nullptr, nullptr, &wait) > 0) {
-        const ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got > 0) shown_.append(buffer, static_cast<std::size_t>(got));
-      }
-    }
-    return shown_.find(text) != std::string::npos;
-  }
-
-  void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-  // The exit status, or -1 if the program is still running after `limit`.
-  int exit_status(std::chrono::milliseconds limit) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < give_up) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
-  // What the program wrote to standard error, once it has exited.
-  std::string errors() {
-    std::string text;
-    if (!reaped_) return text;
-    char buffer[256];
-    for (ssize_t got; (got = read(errors_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-    return text;
-  }
-
-  char end_of_file_key() {
-    termios settings{};
-    tcgetattr(master_, &settings);
-    return static_cast<char>(settings.c_cc[VEOF]);
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int errors_ = -1;
-  bool reaped_ = false;
-  std::string shown_;
+  testing::Terminal terminal_{ABGUESS_BINARY, {"--first", "0123"}};
+  bool wait_for(const std::string& text) { return terminal_.wait_for(text); }
+  void type(const std::string& keys) { terminal_.type(keys); }
+  int exit_status(std::chrono::milliseconds limit) { return terminal_.exit_status(limit); }
+  std::string errors() { return terminal_.errors(); }
+  char end_of_file_key() { return terminal_.end_of_file_key(); }
 };
 
 TEST_F(AtATerminal, OneCtrlDEndsTheGame) {
@@ -185,6 +111,50 @@ TEST_F(AtATerminal, AnswersTypedLineByLineStillPlay) {
   ASSERT_TRUE(wait_for("Guess : 4567."));
   type(std::string(1, end_of_file_key()));
   EXPECT_EQ(exit_status(std::chrono::seconds(10)), 1);
+}
+
+// After the result, a person at a terminal is told how to end abguess, on
+// standard error; what the game prints stays exactly as it was.
+TEST(AbguessAtATerminal, SaysHowToEndItAfterTheResult) {
+  testing::Terminal terminal(ABGUESS_BINARY, {"--first", "0123"}, testing::Terminal::Errors::ToTerminal);
+  ASSERT_TRUE(terminal.wait_for("Enter the results ( ?A ?B ) : "));
+  terminal.type("4 0\n");
+  EXPECT_TRUE(terminal.wait_for("The Answer : 0123. Guessed Times : 1.")) << terminal.shown();
+  EXPECT_TRUE(terminal.wait_for("Ctrl-C ends abguess; --exit ends it by itself.")) << terminal.shown();
+}
+
+// At a terminal, arrow keys edit the line being typed and bring back the
+// lines typed before, in abguess-play and abguess-hint alike.
+TEST(LineEditing, ArrowKeysEditTheLineInPlay) {
+  testing::Terminal terminal(ABGUESS_PLAY_BINARY, {"--secret", "5678"});
+  ASSERT_TRUE(terminal.wait_for("Your guess : "));
+  // 023, two steps left, 1: the line reads 0123.
+  terminal.type("023\x1b[D\x1b[D1\r");
+  EXPECT_TRUE(terminal.wait_for("0123: 0A0B")) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find("^[[D"), std::string::npos) << terminal.shown();
+}
+
+TEST(LineEditing, UpBringsBackTheLastRowInHint) {
+  testing::Terminal terminal(ABGUESS_HINT_BINARY, {});
+  ASSERT_TRUE(terminal.wait_for("Row 1: "));
+  terminal.type("0123 0A1B\r");
+  ASSERT_TRUE(terminal.wait_for("Row 2: ")) << terminal.shown();
+  terminal.type("\x1b[A\r");
+  EXPECT_TRUE(terminal.wait_for("Row 2, 0123:")) << terminal.shown();
+}
+
+// A wait of more than half a second says so on a terminal's standard
+// error, and clears the word when done.
+TEST(Thinking, ALongSearchSaysItIsThinking) {
+  testing::Terminal terminal(ABGUESS_PLAY_BINARY, {"--evil", "--time", "60"}, testing::Terminal::Errors::ToTerminal);
+  ASSERT_TRUE(terminal.wait_for("Your guess : "));
+  terminal.type("0123\r");
+  ASSERT_TRUE(terminal.wait_for("0123: 0A1B")) << terminal.shown();
+  terminal.type("0132\r");
+  ASSERT_TRUE(terminal.wait_for("0132: ")) << terminal.shown();
+  terminal.type("hint\r");
+  EXPECT_TRUE(terminal.wait_for("thinking\u2026")) << terminal.shown();
+  EXPECT_TRUE(terminal.wait_for("Hint: ")) << terminal.shown();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "abguess_version.h"
 #include "child_process.h"
 #include "hint_dialogue.h"
+#include "report_format.h"
 
 namespace abguess {
 namespace {
@@ -20,25 +22,30 @@ using testing::run;
 
 TEST(HintProgram, AnswersEachRowTypedAtOnceAndEndsWithTheInput) {
   ChildProcess child(ABGUESS_HINT_BINARY);
-  EXPECT_EQ(child.read_until("Row 1: "), std::string(HINT_GREETING) + "\nRow 1: ");
+  EXPECT_EQ(child.read_until("Row 1: "), std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: ");
   child.type("0123 0A1B\n");
   const std::string first = child.read_until("Row 2: ");
   EXPECT_NE(first.find("1440 codes left.\nBest next guess: "), std::string::npos) << first;
   child.type("0123 3A1B\n");
-  const std::string refused = child.read_until("Row 2: That answer is impossible: A and B are each 0 to 4, together at "
-                                               "most 4, and 3A 1B cannot happen.\nRow 2: ");
+  const std::string refused = child.read_until("cannot happen.\nRow 2: ");
   EXPECT_TRUE(refused.ends_with("cannot happen.\nRow 2: ")) << refused;
   child.close_input();
   EXPECT_EQ(child.wait_for_exit(), 0);
+  // The end of input ends the output with a line break.
+  EXPECT_EQ(child.read_available(std::chrono::milliseconds(500)), "\n");
 }
 
 TEST(HintProgram, ReportsRowsGivenAsArgumentsAndExits) {
   const testing::Finished finished = run(ABGUESS_HINT_BINARY, {"0123:0A1B", "4567 0a1b"});
   EXPECT_EQ(finished.status, 0);
-  EXPECT_TRUE(finished.out.starts_with("Row 1, 0123: 5.21 guesses left on average, as with the best guess: none lost "
-                                       "(proven).\nRow 2, 4567: 4.60 guesses left on average with it, 4.51 with the "
-                                       "best guess (such as "))
+  EXPECT_TRUE(finished.out.starts_with(counting_text(Objective::Guessed) +
+                                       "\nRow 1, 0123: 5.21 guesses on average from this guess on, as from the best "
+                                       "guess:\n  none lost (proven).\nRow 2, 4567: 4.60 guesses on average from this "
+                                       "guess on, 4.51 from the best\n  guess (such as "))
       << finished.out;
+  // Every line fits a terminal of 80 columns.
+  std::istringstream lines(finished.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_NE(finished.out.find("\n216 codes left.\nBest next guess: "), std::string::npos) << finished.out;
   EXPECT_EQ(finished.err, "");
 }
@@ -65,12 +72,27 @@ TEST(HintProgram, JsonHoldsTheWholeReport) {
 }
 
 TEST(HintProgram, JsonOfASolvedGameHasNoBestGuess) {
-  const testing::Finished finished = run(ABGUESS_HINT_BINARY, {"--json", "0123:4A0B"});
-  ASSERT_EQ(finished.status, 0);
-  const nlohmann::json report = nlohmann::json::parse(finished.out);
-  EXPECT_TRUE(report["best"].is_null());
-  EXPECT_EQ(report["solved"], true);
-  EXPECT_EQ(report["codes"], nlohmann::json::array({"0123"}));
+  // The code found stays found when rows follow it.
+  for (const std::vector<std::string>& rows :
+       {std::vector<std::string>{"--json", "0123:4A0B"}, std::vector<std::string>{"--json", "0123:4A0B", "4567:0A0B"}}) {
+    const testing::Finished finished = run(ABGUESS_HINT_BINARY, rows);
+    ASSERT_EQ(finished.status, 0);
+    const nlohmann::json report = nlohmann::json::parse(finished.out);
+    EXPECT_TRUE(report["best"].is_null());
+    EXPECT_EQ(report["solved"], true);
+    EXPECT_EQ(report["codes"], nlohmann::json::array({"0123"}));
+    EXPECT_EQ(report["counts"], "every guess until the code is answered 4A0B");
+  }
+  const testing::Finished text = run(ABGUESS_HINT_BINARY, {"0123:4A0B", "4567:0A0B"});
+  EXPECT_TRUE(text.out.ends_with("1 code left: 0123.\nFound 0123.\n")) << text.out;
+}
+
+// A row given as an argument is told the form arguments take.
+TEST(HintProgram, ARowArgumentInTheWrongFormIsToldTheOneShotForm) {
+  const testing::Finished finished = run(ABGUESS_HINT_BINARY, {"0123", "0A1B"});
+  EXPECT_EQ(finished.status, 2);
+  EXPECT_EQ(finished.err, "abguess-hint: row 1, '0123': a row is a guess and its answer joined by a colon, such as "
+                          "0123:1A2B; try --help\n");
 }
 
 TEST(HintProgram, RowsThatContradictExitWithStatusOneNamingThem) {
@@ -78,7 +100,9 @@ TEST(HintProgram, RowsThatContradictExitWithStatusOneNamingThem) {
   const std::vector<std::string> rows = {"6859:2A0B", "8231:0A1B", "3082:1A1B", "4930:2A0B"};
   const testing::Finished text = run(ABGUESS_HINT_BINARY, rows);
   EXPECT_EQ(text.status, 1);
-  EXPECT_EQ(text.out, "No code fits rows 1, 3 and 4 together; please check them.\n");
+  EXPECT_EQ(text.out, counting_text(Objective::Guessed) +
+                          "\nNo code fits rows 1, 3 and 4 together; please check them.\nDropping row 1 leaves 6 "
+                          "codes; dropping row 3 leaves 1 code; dropping row 4\n  leaves 3 codes.\n");
   std::vector<std::string> with_json = rows;
   with_json.insert(with_json.begin(), "--json");
   const testing::Finished json = run(ABGUESS_HINT_BINARY, with_json);
@@ -88,7 +112,8 @@ TEST(HintProgram, RowsThatContradictExitWithStatusOneNamingThem) {
 
 TEST(HintProgram, UsageErrorsExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"0123:3A1B"}, {"0113:1A0B"}, {"junk"}, {"--objective", "best"}, {"--list", "-1"}, {"--time", "0"}, {"--bogus"}};
+      {"0123:3A1B"}, {"0113:1A0B"}, {"junk"},           {"--objective", "best"}, {"--list", "-1"},
+      {"--time", "0"}, {"--time", "nan"}, {"--time", "0x10"}, {"--time", "1e3"}, {"--time", "3601"}, {"--bogus"}};
   for (const auto& arguments : cases) {
     const testing::Finished finished = run(ABGUESS_HINT_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front();
@@ -127,9 +152,27 @@ TEST(PlayProgram, TheAdversaryGameEndsWithGivingUp) {
   EXPECT_NE(finished.out.find("The secret was 1456.\nPlay again? (y/n) "), std::string::npos) << finished.out;
 }
 
-TEST(PlayProgram, InputEndingBeforeAGameIsFinishedExitsWithStatusOne) {
-  const testing::Finished finished = run(ABGUESS_PLAY_BINARY, {"--seed", "7"}, "0123\n");
-  EXPECT_EQ(finished.status, 1);
+// Input that ends mid-game exits 1 and still shows the secret, on a line
+// of its own; quit is what the player asked for, and exits 0.
+TEST(PlayProgram, HowAGameEndsSetsTheExitStatus) {
+  const testing::Finished ended = run(ABGUESS_PLAY_BINARY, {"--secret", "5678"}, "0123\n");
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_TRUE(ended.out.ends_with("Your guess : \nThe secret was 5678.\n")) << ended.out;
+  const testing::Finished quit = run(ABGUESS_PLAY_BINARY, {"--secret", "5678"}, "0123\nquit\n");
+  EXPECT_EQ(quit.status, 0);
+  EXPECT_TRUE(quit.out.ends_with("Your guess : The secret was 5678.\n")) << quit.out;
+  const testing::Finished after_game = run(ABGUESS_PLAY_BINARY, {"--secret", "5678"}, "5678\n");
+  EXPECT_EQ(after_game.status, 0);
+  EXPECT_TRUE(after_game.out.ends_with("Play again? (y/n) \n")) << after_game.out;
+}
+
+// Every line the game prints, the greeting and the review included, fits
+// a terminal of 80 columns.
+TEST(PlayProgram, EveryLineFitsEightyColumns) {
+  const testing::Finished played = run(ABGUESS_PLAY_BINARY, {"--secret", "5678"}, "0123\n1289\nundo\nhint\n4567\n5678\nn\n");
+  EXPECT_NE(played.out.find("In all: "), std::string::npos) << played.out;
+  std::istringstream lines(played.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(PlayProgram, TheSameSeedDrawsTheSameSecret) {
@@ -145,11 +188,16 @@ TEST(PlayProgram, HelpStatesTheParAndUsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("par of the whole game"), std::string::npos) << help.out;
   for (const auto& arguments : {std::vector<std::string>{"--secret", "1123"}, std::vector<std::string>{"--seed", "x"},
-                                std::vector<std::string>{"--objective", "best"}, std::vector<std::string>{"extra"}}) {
+                                std::vector<std::string>{"--objective", "best"}, std::vector<std::string>{"extra"},
+                                std::vector<std::string>{"--evil", "--secret", "0123"},
+                                std::vector<std::string>{"--evil", "--objective", "named"},
+                                std::vector<std::string>{"--first", "0123"}}) {
     const testing::Finished finished = run(ABGUESS_PLAY_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front();
     EXPECT_TRUE(finished.err.starts_with("abguess-play: ")) << finished.err;
   }
+  // An unknown option that looks as if it takes a value is named as such.
+  EXPECT_EQ(run(ABGUESS_PLAY_BINARY, {"--first", "0123"}).err, "abguess-play: there is no option --first; try --help\n");
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountGuesses, RefusesAStrategyThatLeavesSecretsApart) {
   const SearchGame game(2, 6);
   const SearchReport report = search_optimal(game, Objective::Named, 0);
-  SearchStrategy broken = report.strategy;
+  StrategyTree broken = report.strategy;
   // Cut the decision after the answer that leaves the most codes.
-  std::int32_t& next = broken.nodes[0].next[game.answer_class(0, 0)];
-  ASSERT_NE(next, StrategyNode::NO_NODE);
-  next = StrategyNode::NO_NODE;
+  std::int32_t& next = broken.nodes[0].next[game.score(game.answer_class(0, 0))];
+  ASSERT_NE(next, StrategyTree::NO_NODE);
+  next = StrategyTree::NO_NODE;
   EXPECT_THROW(count_guesses(game, broken, Objective::Named), std::logic_error);
   EXPECT_THROW(count_guesses(game, broken, Objective::Guessed), std::logic_error);
 }

@@ -25,7 +25,7 @@ std::vector<Code> every_code() {
 }
 
 // Walks the tree with the set of codes each decision faces.
-void check_decisions(const DecisionTree& tree, std::int32_t node, const std::vector<Code>& live, int& decisions) {
+void check_decisions(const StrategyTree& tree, std::int32_t node, const std::vector<Code>& live, int& decisions) {
   ++decisions;
   const Code g = tree.nodes[node].guess;
   std::vector<std::vector<Code>> parts(EXACT + 1);
@@ -37,16 +37,16 @@ void check_decisions(const DecisionTree& tree, std::int32_t node, const std::vec
     const std::int32_t next = tree.nodes[node].next[answer];
     if (parts[answer].size() <= 1) {
       // One code left is named, none left cannot be answered: no decision.
-      EXPECT_EQ(next, DecisionTree::NO_NODE) << "after guess " << g << " answer " << answer;
+      EXPECT_EQ(next, StrategyTree::NO_NODE) << "after guess " << g << " answer " << answer;
       continue;
     }
-    ASSERT_NE(next, DecisionTree::NO_NODE) << "no decision after guess " << g << " answer " << answer;
+    ASSERT_NE(next, StrategyTree::NO_NODE) << "no decision after guess " << g << " answer " << answer;
     check_decisions(tree, next, parts[answer], decisions);
   }
 }
 
 TEST(OptimalTree, CoversEveryHonestAnswerAndEveryDecisionSplitsItsSet) {
-  const DecisionTree& tree = optimal_decision_tree();
+  const StrategyTree& tree = optimal_decision_tree();
   ASSERT_EQ(tree.nodes.front().guess, TREE_FIRST_GUESS);
   int decisions = 0;
   check_decisions(tree, 0, every_code(), decisions);
@@ -112,7 +112,7 @@ void PrintTo(const BadTree& bad, std::ostream* os) { *os << bad.name; }
 
 class MalformedTree : public ::testing::TestWithParam<BadTree> {};
 
-TEST_P(MalformedTree, IsRefused) { EXPECT_THROW(parse_decision_tree(GetParam().text), std::invalid_argument); }
+TEST_P(MalformedTree, IsRefused) { EXPECT_THROW(parse_strategy_tree(GetParam().text), std::invalid_argument); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MalformedTree,
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(WellFormedTree, IsReadWithCommentsAndBlankLines) {
-  const DecisionTree tree = parse_decision_tree("# a comment\n: 0123\n\n0A1B: 4567\n0A1B 0A2B: 5678\n");
+  const StrategyTree tree = parse_strategy_tree("# a comment\n: 0123\n\n0A1B: 4567\n0A1B 0A2B: 5678\n");
   ASSERT_EQ(tree.nodes.size(), 3u);
   EXPECT_EQ(tree.nodes[0].guess, 123);
   EXPECT_EQ(tree.nodes[tree.nodes[0].next[1]].guess, 4567);

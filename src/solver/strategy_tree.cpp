@@ -1,0 +1,79 @@
+#include "strategy_tree.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "notation.h"
+#include "strategy_text.h"
+
+namespace abguess {
+
+namespace {
+
+std::string digits_of(Code code, int positions) {
+  std::string text(static_cast<std::size_t>(positions), '0');
+  for (int p = positions - 1; p >= 0; --p, code /= 10) text[static_cast<std::size_t>(p)] = static_cast<char>('0' + code % 10);
+  return text;
+}
+
+void write_decisions(const StrategyTree& tree, std::int32_t node, int positions, std::vector<Score>& path,
+                     std::string& text) {
+  const StrategyTree::Node& decision = tree.nodes[static_cast<std::size_t>(node)];
+  text += decision_line(path, digits_of(decision.guess, positions)) + "\n";
+  for (Score answer = 0; answer <= EXACT; ++answer) {
+    if (decision.next[answer] == StrategyTree::NO_NODE) continue;
+    path.push_back(answer);
+    write_decisions(tree, decision.next[answer], positions, path, text);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+std::int32_t StrategyTree::add(Code guess) {
+  nodes.emplace_back(guess);
+  return static_cast<std::int32_t>(nodes.size() - 1);
+}
+
+StrategyTree parse_strategy_tree(std::string_view text) {
+  StrategyTree tree;
+  std::map<std::vector<Score>, std::int32_t> node_of_path;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::optional<DecisionLine> decision = parse_decision_line(line);
+    if (!decision) continue;
+    const std::optional<Code> guess = parse_code(decision->guess);
+    if (!guess) throw std::invalid_argument("not a code: " + decision->guess);
+    std::vector<Score> path;
+    for (const Score score : decision->answers) {
+      if (!is_possible_score(score) || score == EXACT) throw std::invalid_argument("not an answer to go on from: " + std::string(line));
+      path.push_back(score);
+    }
+    const auto index = static_cast<std::int32_t>(tree.nodes.size());
+    if (!node_of_path.emplace(path, index).second) throw std::invalid_argument("a decision given twice: " + std::string(line));
+    tree.add(*guess);
+    if (path.empty()) {
+      if (index != 0) throw std::invalid_argument("the first decision must come first");
+      continue;
+    }
+    const Score last = path.back();
+    path.pop_back();
+    const auto parent = node_of_path.find(path);
+    if (parent == node_of_path.end()) throw std::invalid_argument("a decision before its parent: " + std::string(line));
+    tree.nodes[parent->second].next[last] = index;
+  }
+  if (tree.nodes.empty()) throw std::invalid_argument("a tree with no decision");
+  return tree;
+}
+
+std::string strategy_tree_text(const StrategyTree& tree, int positions) {
+  std::string text;
+  if (tree.nodes.empty()) return text;
+  std::vector<Score> path;
+  write_decisions(tree, 0, positions, path, text);
+  return text;
+}
+
+}  // namespace abguess

@@ -1,0 +1,44 @@
+// A strategy as a tree of decisions: the one form in which the exact search
+// writes a strategy, the text holds it and the players play it.
+//
+// A decision is a guess and, for each answer (by its value 10 * A + B), the
+// decision that follows, or NO_NODE where the answer leaves nothing to
+// decide.  nodes[0] is the first guess.  Guesses are codes written with
+// the game's digits (0123 is 123), so the same tree serves a game of fewer
+// positions as well.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code.h"
+
+namespace abguess {
+
+struct StrategyTree {
+  static constexpr std::int32_t NO_NODE = -1;
+  struct Node {
+    Code guess = 0;
+    std::array<std::int32_t, EXACT + 1> next{};  // by answer, 10 * A + B
+
+    explicit Node(Code g = 0) : guess(g) { next.fill(NO_NODE); }
+  };
+  std::vector<Node> nodes;
+
+  // Adds a decision with nothing after it yet; returns its index.
+  std::int32_t add(Code guess);
+};
+
+// Reads a tree in the text form of strategy_text.h; throws
+// std::invalid_argument when the text is not a well-formed tree.
+StrategyTree parse_strategy_tree(std::string_view text);
+
+// The tree as text, one line per decision, depth first with answers in
+// ascending order, so that the same strategy is always written the same
+// way; guesses written with `positions` digits.
+std::string strategy_tree_text(const StrategyTree& tree, int positions);
+
+}  // namespace abguess
