@@ -44,17 +44,22 @@ CommandLine::CommandLine(std::string program, std::string description, std::stri
   app_.set_version_flag("--version", program_ + " " + ABGUESS_VERSION, "print the version and exit");
 }
 
-CLI::Option* CommandLine::add_code(const std::string& name, std::optional<Code>& code, const std::string& description) {
-  expect(name, "four different digits such as 0123");
+CLI::Option* CommandLine::add_read(const std::string& name, const std::string& what, const std::string& type,
+                                   std::function<bool(const std::string&)> read, const std::string& description) {
+  expect(name, what);
   return app_
       .add_option_function<std::string>(
           name,
-          [&code, name](const std::string& text) {
-            code = parse_code(text);
-            if (!code) throw CLI::ValidationError(name, "not a code");
+          [name, read = std::move(read)](const std::string& text) {
+            if (!read(text)) throw CLI::ValidationError(name, "refused");
           },
           description)
-      ->type_name("CODE");
+      ->type_name(type);
+}
+
+CLI::Option* CommandLine::add_code(const std::string& name, std::optional<Code>& code, const std::string& description) {
+  return add_read(name, "four different digits such as 0123", "CODE",
+                  [&code](const std::string& text) { return (code = parse_code(text)).has_value(); }, description);
 }
 
 CLI::Option* CommandLine::add_seed(std::optional<std::uint32_t>& seed, const std::string& description) {
@@ -82,31 +87,21 @@ std::optional<double> parse_seconds(const std::string& text) {
 }
 
 CLI::Option* CommandLine::add_seconds(double& seconds, const std::string& description) {
-  expect("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5");
-  return app_
-      .add_option_function<std::string>(
-          "--time",
-          [&seconds](const std::string& text) {
-            const std::optional<double> parsed = parse_seconds(text);
-            if (!parsed) throw CLI::ValidationError("--time", "not plain seconds");
-            seconds = *parsed;
-          },
-          description)
-      ->type_name("SECONDS");
+  const auto read = [&seconds](const std::string& text) {
+    const std::optional<double> parsed = parse_seconds(text);
+    if (parsed) seconds = *parsed;
+    return parsed.has_value();
+  };
+  return add_read("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5", "SECONDS", read, description);
 }
 
 CLI::Option* CommandLine::add_objective(Objective& objective, const std::string& description) {
-  expect("--objective", "guessed or named");
-  return app_
-      .add_option_function<std::string>(
-          "--objective",
-          [&objective](const std::string& name) {
-            const std::optional<Objective> parsed = parse_objective(name);
-            if (!parsed) throw CLI::ValidationError("--objective", "not an objective");
-            objective = *parsed;
-          },
-          description)
-      ->type_name("guessed|named");
+  const auto read = [&objective](const std::string& name) {
+    const std::optional<Objective> parsed = parse_objective(name);
+    if (parsed) objective = *parsed;
+    return parsed.has_value();
+  };
+  return add_read("--objective", "guessed or named", "guessed|named", read, description);
 }
 
 std::string CommandLine::help() const {

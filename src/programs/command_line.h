@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,6 +104,10 @@ class CommandLine {
   // too many.
   std::optional<std::string> mistake_in(const std::vector<std::string>& arguments) const;
   std::string expected_of(const std::string& option) const;
+  // An option whose value `read` takes, or refuses (false) as a usage
+  // error: "NAME takes WHAT, not 'VALUE'".
+  CLI::Option* add_read(const std::string& name, const std::string& what, const std::string& type,
+                        std::function<bool(const std::string&)> read, const std::string& description);
 
   std::string program_;
   std::string footer_;
