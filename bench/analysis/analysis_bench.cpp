@@ -2,13 +2,17 @@
 // and the best next guess, exactly, from a fresh analysis (nothing
 // remembered from earlier questions, as in a one-shot run).
 //
-// The positions come from simulated games with a fixed seed, of two kinds
-// of player: one who always guesses a code still possible, and one who
-// guesses any code at all.  Each benchmark times every position with the
+// The positions come from simulated games with a fixed seed, of four kinds
+// of player: one who always guesses a code still possible, one who guesses
+// any code at all, one who rearranges the digits of the guess before
+// (every other guess), and one who keeps two digits of the guess before
+// and draws the rest.  People play the last two ways, and they leave large
+// sets with few symmetries.  Each benchmark times every position with the
 // given number of rows once and reports the median and the slowest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <chrono>
 #include <random>
@@ -26,21 +30,62 @@ using Clock = std::chrono::steady_clock;
 constexpr int GAMES_PER_PLAYER = 20;
 constexpr int MOST_ROWS = 8;
 
-enum class Player { GuessesCodesLeft, GuessesAnyCode };
+enum class Player { GuessesCodesLeft, GuessesAnyCode, Rearranges, ReusesDigits };
+
+const char* player_label(Player player) {
+  switch (player) {
+    case Player::GuessesCodesLeft: return "guesses codes left";
+    case Player::GuessesAnyCode: return "guesses any code";
+    case Player::Rearranges: return "rearranges digits";
+    case Player::ReusesDigits: return "reuses two digits";
+  }
+  return "";
+}
+
+// A code with the digits of `code` in another order.
+abguess::Code rearranged(abguess::Code code, std::mt19937& random) {
+  std::array<int, 4> digits{};
+  for (int p = 0; p < 4; ++p) digits[p] = abguess::digit_at(code, p);
+  const std::array<int, 4> before = digits;
+  while (digits == before) std::shuffle(digits.begin(), digits.end(), random);
+  return ((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3];
+}
+
+// A code that keeps two digits of `code` in their places and draws others.
+abguess::Code reusing_two(abguess::Code code, std::mt19937& random) {
+  std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
+  for (;;) {
+    const abguess::Code other = abguess::code_at(pick(random));
+    if (abguess::guess(code, other) / 10 == 2) return other;
+  }
+}
+
+abguess::Code next_guess(Player player, const std::vector<Row>& rows, std::mt19937& random) {
+  std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
+  const abguess::Code any = abguess::code_at(pick(random));
+  switch (player) {
+    case Player::GuessesCodesLeft: {
+      const std::vector<abguess::Code> left = abguess::codes_in(abguess::codes_fitting(rows));
+      return left[std::uniform_int_distribution<std::size_t>(0, left.size() - 1)(random)];
+    }
+    case Player::GuessesAnyCode: return any;
+    case Player::Rearranges: return rows.size() % 2 == 1 ? rearranged(rows.back().guess, random) : any;
+    case Player::ReusesDigits: return rows.empty() ? any : reusing_two(rows.back().guess, random);
+  }
+  return any;
+}
 
 std::vector<std::vector<Row>> simulated_games(Player player) {
-  std::mt19937 random(player == Player::GuessesCodesLeft ? 2026 : 1212);
+  // The first two players' seeds are those the README's figures came from.
+  constexpr std::array<unsigned, 4> SEEDS = {2026, 1212, 4711, 815};
+  std::mt19937 random(SEEDS[static_cast<std::size_t>(player)]);
   std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
   std::vector<std::vector<Row>> games;
   for (int game = 0; game < GAMES_PER_PLAYER; ++game) {
     const abguess::Code secret = abguess::code_at(pick(random));
     std::vector<Row> rows;
     while (rows.size() < MOST_ROWS && (rows.empty() || rows.back().answer != abguess::EXACT)) {
-      abguess::Code g = abguess::code_at(pick(random));
-      if (player == Player::GuessesCodesLeft) {
-        const std::vector<abguess::Code> left = abguess::codes_in(abguess::codes_fitting(rows));
-        g = left[std::uniform_int_distribution<std::size_t>(0, left.size() - 1)(random)];
-      }
+      const abguess::Code g = next_guess(player, rows, random);
       rows.push_back({g, abguess::guess(secret, g)});
     }
     games.push_back(rows);
@@ -51,7 +96,7 @@ std::vector<std::vector<Row>> simulated_games(Player player) {
 // Every position of the simulated games after `rows` rows (3: three or more).
 void BM_AnswerARow(benchmark::State& state) {
   const int rows_wanted = static_cast<int>(state.range(0));
-  const auto player = state.range(1) == 0 ? Player::GuessesCodesLeft : Player::GuessesAnyCode;
+  const auto player = static_cast<Player>(state.range(1));
   std::vector<std::vector<Row>> positions;
   for (const std::vector<Row>& game : simulated_games(player)) {
     for (std::size_t k = 1; k <= game.size(); ++k) {
@@ -76,10 +121,10 @@ void BM_AnswerARow(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(positions.size());
   state.counters["median_ms"] = seconds.empty() ? 0 : 1000 * seconds[seconds.size() / 2];
   state.counters["slowest_ms"] = seconds.empty() ? 0 : 1000 * seconds.back();
-  state.SetLabel(player == Player::GuessesCodesLeft ? "guesses codes left" : "guesses any code");
+  state.SetLabel(player_label(player));
 }
 BENCHMARK(BM_AnswerARow)
-    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3}, {0, 1, 2, 3}})
     ->ArgNames({"rows", "player"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

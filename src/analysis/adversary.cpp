@@ -31,13 +31,11 @@ std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector
   return {static_cast<AnswerClass>(best), counts[best]};
 }
 
-Score score_of(const SearchGame& game, AnswerClass answer) { return 10 * game.answer_a(answer) + game.answer_b(answer); }
-
 }  // namespace
 
 Score evil_answer(const CodeSet& set, Code g) {
   const SearchGame& game = four_of_ten();
-  return score_of(game, evil_class(game, indices_in(set), index_of_code(g)).first);
+  return game.score(evil_class(game, indices_in(set), index_of_code(g)).first);
 }
 
 int par_lower_bound(int codes) {

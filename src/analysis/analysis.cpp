@@ -22,7 +22,7 @@ std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector
   return counts;
 }
 
-AnswerClass class_of(Score answer) { return four_of_ten().answer_class(answer / 10, answer % 10); }
+AnswerClass class_of(Score answer) { return four_of_ten().class_of(answer); }
 
 }  // namespace
 

@@ -11,25 +11,6 @@ namespace {
 // conflict that is only irreducible.
 constexpr long long MOST_SUBSETS_TRIED = 2'000'000;
 
-const Store& all_codes() {
-  static const Store store = [] {
-    Store s;
-    reset(s);
-    return s;
-  }();
-  return store;
-}
-
-const std::array<std::int16_t, 10000>& index_by_value() {
-  static const std::array<std::int16_t, 10000> table = [] {
-    std::array<std::int16_t, 10000> t{};
-    t.fill(-1);
-    for (int i = 0; i < all_codes().ln; ++i) t[all_codes().l[i]] = static_cast<std::int16_t>(i);
-    return t;
-  }();
-  return table;
-}
-
 // Tries every choice of `size` rows out of `fits`, in order, for one whose
 // codes and `last_fits` share none.
 bool find_conflict_of_size(const std::vector<CodeSet>& fits, const CodeSet& last_fits, int size,
@@ -60,13 +41,6 @@ long long choices(int n, int k) {
 
 }  // namespace
 
-Code code_at(int index) { return all_codes().l[index]; }
-
-int index_of_code(Code code) {
-  if (code < 0 || code >= 10000) return -1;
-  return index_by_value()[code];
-}
-
 CodeSet codes_fitting(const Row& row) {
   CodeSet set;
   for (int i = 0; i < CODE_COUNT; ++i) {
@@ -80,14 +54,6 @@ CodeSet codes_fitting(std::span<const Row> rows) {
   set.set();
   for (const Row& row : rows) set &= codes_fitting(row);
   return set;
-}
-
-std::vector<Code> codes_in(const CodeSet& set) {
-  std::vector<Code> codes;
-  for (int i = 0; i < CODE_COUNT; ++i) {
-    if (set.test(i)) codes.push_back(code_at(i));
-  }
-  return codes;
 }
 
 std::vector<CodeIndex> indices_in(const CodeSet& set) {

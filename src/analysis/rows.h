@@ -8,23 +8,15 @@
 #include <vector>
 
 #include "code.h"
+#include "code_set.h"
 #include "row.h"
 #include "search_game.h"
 #include "store.h"
 
 namespace abguess {
 
-// A set of codes, one bit per code in ascending order (0123 is bit 0).
-using CodeSet = std::bitset<CODE_COUNT>;
-
-// Every code, in ascending order: code_at(i) is bit i's code.
-Code code_at(int index);
-// The bit of a code of four different digits; -1 for anything else.
-int index_of_code(Code code);
-
 CodeSet codes_fitting(const Row& row);
 CodeSet codes_fitting(std::span<const Row> rows);
-std::vector<Code> codes_in(const CodeSet& set);
 
 // The codes of a set as the search numbers them (the same ascending order).
 std::vector<CodeIndex> indices_in(const CodeSet& set);
