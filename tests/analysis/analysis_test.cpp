@@ -255,5 +255,38 @@ TEST(AnalysisOutOfTime, GivesABestGuessFoundWithHonestBounds) {
   EXPECT_LE(patient.guess_total(rows, bounded.guess, far_away()).total, bounded.figure.total);
 }
 
+// Out of time, a row's grade never makes the row's guess look better than
+// the best: no guess beats the best there is, so the best's proven floor
+// bounds the guess too; and a guess at least as good as the best found is
+// the best found.
+TEST(AnalysisOutOfTime, ARangeNeverMakesAGuessLookBetterThanTheBest) {
+  const std::vector<Row> before = {{123, 1}, {1032, 1}};
+  for (const Score answer : {2, 11, 1}) {
+    const Row row{4567, answer};
+    Analysis hurried(Objective::Guessed);
+    const RowGrade grade = hurried.grade(before, row, Clock::now());
+    EXPECT_GE(grade.yours.lower, grade.best.lower) << answer;
+    EXPECT_LE(grade.yours.lower, grade.yours.total) << answer;
+    if (grade.yours.total <= grade.best.total) {
+      EXPECT_EQ(grade.best_guess, row.guess) << answer;
+    }
+    const GuessesLost lost = guesses_lost(grade);
+    EXPECT_GE(lost.least, 0) << answer;
+    EXPECT_GE(lost.most, lost.least) << answer;
+  }
+}
+
+// Counting until one code is left, the one code left is named already:
+// typing it costs nothing.
+TEST(AnalysisUnderNamed, TypingTheOnlyCodeLeftCostsNothing) {
+  Analysis analysis(Objective::Named);
+  const std::vector<Row> before = {{123, 0}, {4567, 3}, {678, 30}};
+  ASSERT_EQ(codes_fitting(before).count(), 1u);
+  const RowGrade grade = analysis.grade(before, {5678, 40}, far_away());
+  EXPECT_EQ(grade.yours.total, 0);
+  EXPECT_EQ(grade.best.total, 0);
+  EXPECT_EQ(guesses_lost(grade).most, 0);
+}
+
 }  // namespace
 }  // namespace abguess

@@ -281,6 +281,45 @@ TEST(Evaluator, ReportsTheOptimalStrategyFromAnyFirstGuess) {
   EXPECT_NE(finished.out.find(total), std::string::npos) << finished.out;
 }
 
+// With every first guess alike there is no best and worst to name.
+TEST(Evaluator, SaysWhenEveryFirstGuessIsAlike) {
+  const Finished finished = run(ABGUESS_EVAL_BINARY, {"--strategy", "optimal", "--all"});
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_NE(finished.out.find("every first guess alike: 26971 guesses counting the final one (5.3514), 22351 shown\n"),
+            std::string::npos)
+      << finished.out;
+  EXPECT_EQ(finished.out.find("best first guess"), std::string::npos) << finished.out;
+}
+
+// Options the chosen task does not use are refused before any search, so
+// a slip cannot start a long search or silently drop a file.
+TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--first-answers", "0A1B"}, {"--par", "--out", "x"}, {"--par", "--objective", "named"},
+      {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"}};
+  for (const auto& arguments : cases) {
+    const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
+    EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);
+    EXPECT_EQ(finished.out, "");
+    EXPECT_TRUE(finished.err.starts_with("abguess-solve: ") && finished.err.ends_with("; try --help\n")) << finished.err;
+  }
+}
+
+// The output file is opened before the search, and every failure to
+// write says why.
+TEST(Solver, OutputFailuresAreToldWithTheirReason) {
+  const Finished missing = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "4", "--out", "/nonexistent/x"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "abguess-solve: writing /nonexistent/x: " +
+                             std::make_error_code(std::errc::no_such_file_or_directory).message() + "\n");
+  const Finished full = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "4"}, "",
+                            testing::Redirects{"", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "abguess-solve: cannot write to standard output: " +
+                          std::make_error_code(std::errc::no_space_on_device).message() + "\n");
+}
+
 TEST(Evaluator, BadArgumentsExitWithStatusTwo) {
   for (const auto& arguments : {std::vector<std::string>{"1123"}, std::vector<std::string>{"--all", "0123"},
                                 std::vector<std::string>{"--strategy", "best"}, std::vector<std::string>{"--bogus"}}) {
