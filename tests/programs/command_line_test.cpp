@@ -128,6 +128,7 @@ TEST(AbguessAtATerminal, SaysHowToEndItAfterTheResult) {
 TEST(LineEditing, ArrowKeysEditTheLineInPlay) {
   testing::Terminal terminal(ABGUESS_PLAY_BINARY, {"--secret", "5678"});
   ASSERT_TRUE(terminal.wait_for("Your guess : "));
+  ASSERT_TRUE(terminal.wait_for_key_by_key_mode());
   // 023, two steps left, 1: the line reads 0123.
   terminal.type("023\x1b[D\x1b[D1\r");
   EXPECT_TRUE(terminal.wait_for("0123: 0A0B")) << terminal.shown();
@@ -139,6 +140,7 @@ TEST(LineEditing, UpBringsBackTheLastRowInHint) {
   ASSERT_TRUE(terminal.wait_for("Row 1: "));
   terminal.type("0123 0A1B\r");
   ASSERT_TRUE(terminal.wait_for("Row 2: ")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for_key_by_key_mode());
   terminal.type("\x1b[A\r");
   EXPECT_TRUE(terminal.wait_for("Row 2, 0123:")) << terminal.shown();
 }

@@ -68,6 +68,16 @@ void Terminal::type(const std::string& keys) {
   }
 }
 
+bool Terminal::wait_for_key_by_key_mode() {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < give_up) {
+    termios settings{};
+    if (tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ICANON) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 char Terminal::end_of_file_key() {
   termios settings{};
   tcgetattr(master_, &settings);

@@ -25,6 +25,10 @@ class Terminal {
   // Everything the terminal has shown so far.
   const std::string& shown() const { return shown_; }
   void type(const std::string& keys);
+  // Waits until the program has taken the terminal out of line-by-line
+  // mode, as a line editor does before it reads keys (5 s at most): keys
+  // typed before that are echoed and buffered by the terminal itself.
+  bool wait_for_key_by_key_mode();
   // The key that ends input at this terminal (Ctrl-D).
   char end_of_file_key();
   // The exit status, or -1 if the program is still running after `limit`.
