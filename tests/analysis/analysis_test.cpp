@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adversary.h"
 #include "analysis.h"
 #include "early_positions.h"
 #include "optimal_strategy.h"
@@ -274,6 +275,19 @@ TEST(AnalysisOutOfTime, ARangeNeverMakesAGuessLookBetterThanTheBest) {
     EXPECT_GE(lost.least, 0) << answer;
     EXPECT_GE(lost.most, lost.least) << answer;
   }
+}
+
+// Rows that no code fits leave nothing to guess: asking for a best guess
+// or a guess's total says so, instead of answering 0000 with total 0.
+TEST(AnalysisOfNoCode, IsRefusedWithNoCodeFits) {
+  Analysis analysis(Objective::Guessed);
+  const std::vector<Row> rows = {{123, 0}, {4567, 1}, {4589, 1}};
+  ASSERT_TRUE(codes_fitting(rows).none());
+  EXPECT_THROW(analysis.best_guess(rows, far_away()), NoCodeFits);
+  EXPECT_THROW(analysis.guess_total(rows, 123, far_away()), NoCodeFits);
+  EXPECT_THROW(analysis.grade(rows, {5678, 0}, far_away()), NoCodeFits);
+  ParSearch pars;
+  EXPECT_THROW(pars.par(rows), std::invalid_argument);
 }
 
 // Counting until one code is left, the one code left is named already:
