@@ -17,7 +17,7 @@
 
 #include "adversary.h"
 #include "analysis.h"
-#include "line_input.h"
+#include "notation.h"
 #include "play_dialogue.h"
 #include "rows.h"
 

@@ -29,7 +29,6 @@ using abguess::Objective;
 using Clock = std::chrono::steady_clock;
 
 constexpr int EXIT_DONE = 0;
-constexpr int EXIT_FAILED = 1;
 constexpr int REAL_POSITIONS = 4;
 constexpr int REAL_SYMBOLS = 10;
 
