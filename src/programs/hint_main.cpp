@@ -37,7 +37,11 @@ struct Options {
 
 int one_shot(const Options& options, const abguess::CommandLine& command_line, abguess::Analysis& analysis,
              const std::vector<abguess::Row>& rows, std::chrono::steady_clock::duration budget) {
+  // A person waiting at a terminal hears that the search is thinking.
+  abguess::TerminalWaitNotice notice;
+  notice.begin();
   const abguess::Report report = analysis.report(rows, budget);
+  notice.end();
   if (options.json) {
     std::cout << abguess::report_json(report) << '\n';
   } else {
