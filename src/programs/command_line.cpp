@@ -16,6 +16,17 @@ namespace {
 // Column where option descriptions start in the help.
 constexpr std::size_t DESCRIPTION_COLUMN = 26;
 
+// A reader that stores what `parse` makes of the text in `target`, and
+// refuses the text when `parse` makes nothing of it.
+template <typename T, typename Parse>
+std::function<bool(const std::string&)> storing(T& target, Parse parse) {
+  return [&target, parse](const std::string& text) {
+    const auto parsed = parse(text);
+    if (parsed) target = *parsed;
+    return parsed.has_value();
+  };
+}
+
 bool takes_value(const CLI::Option& option) { return option.get_type_size() != 0; }
 bool is_positional(const CLI::Option& option) { return option.get_lnames().empty() && option.get_snames().empty(); }
 bool looks_like_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
@@ -87,21 +98,13 @@ std::optional<double> parse_seconds(const std::string& text) {
 }
 
 CLI::Option* CommandLine::add_seconds(double& seconds, const std::string& description) {
-  const auto read = [&seconds](const std::string& text) {
-    const std::optional<double> parsed = parse_seconds(text);
-    if (parsed) seconds = *parsed;
-    return parsed.has_value();
-  };
-  return add_read("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5", "SECONDS", read, description);
+  return add_read("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5", "SECONDS",
+                  storing(seconds, parse_seconds), description);
 }
 
 CLI::Option* CommandLine::add_objective(Objective& objective, const std::string& description) {
-  const auto read = [&objective](const std::string& name) {
-    const std::optional<Objective> parsed = parse_objective(name);
-    if (parsed) objective = *parsed;
-    return parsed.has_value();
-  };
-  return add_read("--objective", "guessed or named", "guessed|named", read, description);
+  return add_read("--objective", "guessed or named", "guessed|named", storing(objective, parse_objective),
+                  description);
 }
 
 std::string CommandLine::help() const {
