@@ -37,6 +37,7 @@ struct Options {
   std::string out_path;
   int positions = REAL_POSITIONS;
   int symbols = REAL_SYMBOLS;
+  bool repeats = false;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string early_path;
   std::vector<std::string> first_answers;
@@ -101,7 +102,7 @@ void end_progress_line(const std::function<void(double)>& progress) {
 }
 
 bool is_real_game(const Options& options) {
-  return options.positions == REAL_POSITIONS && options.symbols == REAL_SYMBOLS;
+  return options.positions == REAL_POSITIONS && options.symbols == REAL_SYMBOLS && !options.repeats;
 }
 
 // Each task uses some options and not others; one given where it does
@@ -115,7 +116,8 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
     return std::nullopt;
   };
   if (options.par) {
-    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads"})) {
+    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads",
+                                       "--repeats"})) {
       return *name + " does nothing with --par; leave it out";
     }
     if (!is_real_game(options)) return "--par is for the game of 4 of 10 digits";
@@ -127,7 +129,9 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
     return std::nullopt;
   }
   if (given("--first-answers")) return "--first-answers only works with --early-positions";
-  if (options.symbols < options.positions) return "--symbols must be at least --positions";
+  if (!options.repeats && options.symbols < options.positions) {
+    return "--symbols must be at least --positions, unless --repeats is given";
+  }
   return std::nullopt;
 }
 
@@ -178,6 +182,7 @@ void write_strategy(const Options& options, const abguess::SearchGame& game, con
                        "# Written by: abguess-solve --objective " + objective;
   if (!is_real_game(options)) {
     header += " --positions " + std::to_string(options.positions) + " --symbols " + std::to_string(options.symbols);
+    if (options.repeats) header += " --repeats";
   }
   out.write(header + " --out FILE\n");
   out.write(abguess::strategy_tree_text(report.strategy, options.positions));
@@ -185,8 +190,9 @@ void write_strategy(const Options& options, const abguess::SearchGame& game, con
 
 void print_strategy_report(const Options& options, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
-  std::printf("game: %d of %d digits, %d codes; objective: %s; first guess %s\n", options.positions, options.symbols,
-              game.size(), std::string(abguess::objective_name(options.objective)).c_str(), game.text(0).c_str());
+  std::printf("game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.positions,
+              options.symbols, options.repeats ? " with repeats" : "", game.size(),
+              std::string(abguess::objective_name(options.objective)).c_str(), game.text(game.index_of_code(report.strategy.nodes[0].guess)).c_str());
   std::printf("least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
               static_cast<double>(report.total) / game.size());
   std::printf("guesses, secrets:");
@@ -205,13 +211,12 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
     out.emplace(options.out_path);
     if (!out->opened()) return out->report_failure(command_line);
   }
-  const abguess::SearchGame game(options.positions, options.symbols);
+  const abguess::SearchGame game(options.positions, options.symbols, options.repeats);
   const auto start = Clock::now();
   abguess::SearchOptions search_options;
   search_options.threads = options.threads;
   search_options.progress = progress_line("solved", start);
-  // The first code, 0123 in the real game: every first guess is a relabelling of it.
-  const abguess::SearchReport report = abguess::search_optimal(game, options.objective, 0, search_options);
+  const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
   const double seconds = seconds_since(start);
   end_progress_line(search_options.progress);
 
@@ -247,6 +252,9 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
       ->check(CLI::Range(1, abguess::MAX_SYMBOLS))
       ->type_name("N");
   command_line.expect("--symbols", "a whole number from 1 to 10, at least --positions");
+  app.add_flag("--repeats", options.repeats,
+               "a digit may appear more than once in a code, as colours in the peg board game (Mastermind); "
+               "B then counts what that game calls white pegs");
   app.add_option("--threads", options.threads, "searching threads (default: one per core)")
       ->check(CLI::Range(1, 64))
       ->type_name("N");

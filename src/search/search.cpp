@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "parallel.h"
@@ -191,6 +192,20 @@ class WholeGameSearch {
 
 SearchReport search_optimal(const SearchGame& game, Objective objective, int first, const SearchOptions& options) {
   return WholeGameSearch(game, objective, first, options).run();
+}
+
+SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
+  const HistorySymmetry every_relabelling(game, {});
+  std::optional<SearchReport> best;
+  std::uint64_t positions = 0;
+  for (int first = 0; first < game.size(); ++first) {
+    if (!every_relabelling.is_canonical(first)) continue;
+    SearchReport report = search_optimal(game, objective, first, options);
+    positions += report.positions;
+    if (!best || report.total < best->total) best = std::move(report);
+  }
+  best->positions = positions;
+  return *best;
 }
 
 }  // namespace abguess

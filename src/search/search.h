@@ -38,4 +38,10 @@ struct SearchOptions {
 SearchReport search_optimal(const SearchGame& game, Objective objective, int first,
                             const SearchOptions& options = {});
 
+// Least total over every secret and every first guess.  Without repeats
+// every first guess is the first code relabelled, so that one is searched;
+// with repeats one first guess of each pattern (1111, 1112, 1122, 1123,
+// 1234 for four positions) is, and the first that reaches the least wins.
+SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options = {});
+
 }  // namespace abguess

@@ -8,24 +8,40 @@ namespace abguess {
 namespace {
 
 // Codes in ascending order: the same order as their decimal values.
-void enumerate_codes(int positions, int symbols, Digits& partial, int depth, std::uint32_t used,
+void enumerate_codes(int positions, int symbols, bool repeats, Digits& partial, int depth, std::uint32_t used,
                      std::vector<Digits>& out) {
   if (depth == positions) {
     out.push_back(partial);
     return;
   }
   for (int s = 0; s < symbols; ++s) {
-    if ((used & (1u << s)) != 0) continue;
+    if (!repeats && (used & (1u << s)) != 0) continue;
     partial[depth] = static_cast<std::uint8_t>(s);
-    enumerate_codes(positions, symbols, partial, depth + 1, used | (1u << s), out);
+    enumerate_codes(positions, symbols, repeats, partial, depth + 1, used | (1u << s), out);
   }
+}
+
+// Symbols two codes share anywhere, each counted as often as both have it.
+int shared_with_repeats(const Digits& x, const Digits& y, int positions, int symbols) {
+  std::array<int, MAX_SYMBOLS> in_x{};
+  std::array<int, MAX_SYMBOLS> in_y{};
+  for (int p = 0; p < positions; ++p) {
+    ++in_x[x[p]];
+    ++in_y[y[p]];
+  }
+  int shared = 0;
+  for (int s = 0; s < symbols; ++s) shared += std::min(in_x[s], in_y[s]);
+  return shared;
 }
 
 }  // namespace
 
-SearchGame::SearchGame(int positions, int symbols) : positions_(positions), symbols_(symbols) {
-  if (positions < 1 || positions > MAX_POSITIONS || symbols < positions || symbols > MAX_SYMBOLS) {
-    throw std::invalid_argument("a game needs 1 to 4 positions and at least as many symbols, at most 10");
+SearchGame::SearchGame(int positions, int symbols, bool repeats)
+    : positions_(positions), symbols_(symbols), repeats_(repeats) {
+  if (positions < 1 || positions > MAX_POSITIONS || symbols < 1 || symbols > MAX_SYMBOLS ||
+      (!repeats && symbols < positions)) {
+    throw std::invalid_argument(
+        "a game needs 1 to 4 positions and 1 to 10 symbols, without repeats at least as many symbols as positions");
   }
   for (int a = 0; a <= positions; ++a) {
     for (int b = 0; a + b <= positions; ++b) {
@@ -33,7 +49,7 @@ SearchGame::SearchGame(int positions, int symbols) : positions_(positions), symb
     }
   }
   Digits partial{};
-  enumerate_codes(positions, symbols, partial, 0, 0, codes_);
+  enumerate_codes(positions, symbols, repeats, partial, 0, 0, codes_);
   int values = 1;
   for (int p = 0; p < positions; ++p) values *= symbols;
   index_by_value_.assign(values, -1);
@@ -59,7 +75,8 @@ SearchGame::SearchGame(int positions, int symbols) : positions_(positions), symb
     for (std::size_t s = 0; s < n; ++s) {
       int a = 0;
       for (int p = 0; p < positions; ++p) a += codes_[g][p] == codes_[s][p] ? 1 : 0;
-      const int shared = __builtin_popcount(symbol_set[g] & symbol_set[s]);
+      const int shared = repeats ? shared_with_repeats(codes_[g], codes_[s], positions, symbols)
+                                 : __builtin_popcount(symbol_set[g] & symbol_set[s]);
       table_[g * n + s] = class_of[a][shared - a];
     }
   }
@@ -151,13 +168,20 @@ std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const Digits& d
     image[map.to[p]] = map.symbol_to[d[p]] >= 0 ? static_cast<std::uint32_t>(map.symbol_to[d[p]]) : UNSET;
   }
   // Symbols no guess has used can be relabelled freely among themselves:
-  // give the smallest of them to the first places that hold one.
+  // give the smallest of them to the first places that hold one, the same
+  // symbol the same new label (with repeats a code may hold it twice).
+  std::array<std::int8_t, MAX_SYMBOLS> free_label{};
+  free_label.fill(-1);
   std::uint32_t key = 0;
   int next_free = 0;
   for (int q = 0; q < positions; ++q) {
     if (image[q] == UNSET) {
-      while ((used_symbols_ & (1u << next_free)) != 0) ++next_free;
-      image[q] = static_cast<std::uint32_t>(next_free++);
+      const int symbol = d[static_cast<std::size_t>(std::find(map.to.begin(), map.to.begin() + positions, q) - map.to.begin())];
+      if (free_label[symbol] < 0) {
+        while ((used_symbols_ & (1u << next_free)) != 0) ++next_free;
+        free_label[symbol] = static_cast<std::int8_t>(next_free++);
+      }
+      image[q] = static_cast<std::uint32_t>(free_label[symbol]);
     }
     key = key << 4 | image[q];
   }

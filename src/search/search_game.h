@@ -1,6 +1,9 @@
-// The game as the exact search sees it: codes of `positions` different
-// symbols out of `symbols`, numbered 0 .. size() - 1 in ascending order, and
-// a table of every code's answer to every other as a small class number.
+// The game as the exact search sees it: codes of `positions` symbols out of
+// `symbols`, all different or, with repeats, any (as in the peg board game,
+// Mastermind), numbered 0 .. size() - 1 in ascending order, and a table of
+// every code's answer to every other as a small class number.  With
+// repeats, B counts what the board game calls white pegs: for each symbol
+// the smaller of its counts in the two codes, summed, less A.
 //
 // The search is written for any such game so that it can be checked against
 // a plain exhaustive search on small ones (three of six, two of ten) before
@@ -32,15 +35,17 @@ using Digits = std::array<std::uint8_t, MAX_POSITIONS>;
 
 class SearchGame {
  public:
-  SearchGame(int positions, int symbols);
+  SearchGame(int positions, int symbols, bool repeats = false);
 
   int positions() const { return positions_; }
   int symbols() const { return symbols_; }
+  bool repeats() const { return repeats_; }
   int size() const { return static_cast<int>(codes_.size()); }
   const Digits& digits(int code) const { return codes_[code]; }
 
   // How many different answers a guess can get: A + B <= positions, and
-  // positions - 1 digits in place leave the last nowhere else to go.
+  // positions - 1 digits in place leave the last nowhere else to go (with
+  // repeats too: its symbol is counted in place or not at all).
   int answer_classes() const { return static_cast<int>(answers_.size()); }
   int possible_answers() const { return answer_classes(); }
   AnswerClass answer_class(int a, int b) const;
@@ -70,6 +75,7 @@ class SearchGame {
  private:
   int positions_;
   int symbols_;
+  bool repeats_;
   std::vector<std::pair<int, int>> answers_;  // A and B of each class
   std::vector<Digits> codes_;
   std::vector<AnswerClass> table_;

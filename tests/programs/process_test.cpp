@@ -305,6 +305,14 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
   }
 }
 
+// With repeats, the peg board game's rules: the smallest published optimum.
+TEST(Solver, SolvesGamesWithRepeats) {
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "3", "--repeats", "--objective", "guessed"});
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  EXPECT_NE(solved.out.find("game: 2 of 3 digits with repeats, 9 codes; objective: guessed"), std::string::npos) << solved.out;
+  EXPECT_NE(solved.out.find("least total: 21 (mean 2.3333)"), std::string::npos) << solved.out;
+}
+
 // The output file is opened before the search, and every failure to
 // write says why.
 TEST(Solver, OutputFailuresAreToldWithTheirReason) {

@@ -58,6 +58,67 @@ TEST(CountGuesses, RefusesAStrategyThatLeavesSecretsApart) {
   EXPECT_THROW(count_guesses(game, broken, Objective::Guessed), std::logic_error);
 }
 
+// With repeats, B counts the pegs the board game calls white: for each
+// symbol the smaller of its counts in the two codes, summed, less A.  The
+// classic traps, in both directions.
+TEST(SearchGameWithRepeats, AnswersCountWhitePegs) {
+  const SearchGame game(4, 6, true);
+  struct Case {
+    Code code;
+    Code guess;
+    int a;
+    int b;
+  };
+  for (const Case& c : {Case{1122, 2211, 0, 4}, Case{1122, 1212, 2, 2}, Case{1122, 1111, 2, 0}, Case{1234, 1111, 1, 0},
+                        Case{1122, 1122, 4, 0}, Case{1223, 2221, 2, 1}, Case{1111, 2345, 0, 0}, Case{5511, 1155, 0, 4}}) {
+    const int code = game.index_of_code(c.code);
+    const int g = game.index_of_code(c.guess);
+    ASSERT_GE(code, 0);
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(game.answer(g, code), game.answer_class(c.a, c.b)) << c.code << " against " << c.guess;
+    EXPECT_EQ(game.answer(code, g), game.answer_class(c.a, c.b)) << c.guess << " against " << c.code;
+  }
+  EXPECT_EQ(game.size(), 1296);
+  EXPECT_EQ(game.answer_classes(), 14);  // 3A 1B cannot happen with repeats either
+}
+
+class SearchWithRepeatsAgainstPlainSearch : public ::testing::TestWithParam<std::tuple<SmallGame, Objective>> {};
+
+// Every first guess is tried, one of each pattern, against the plain
+// search that tries every code first.
+TEST_P(SearchWithRepeatsAgainstPlainSearch, FindsTheSameLeastTotalFromAnyFirstGuess) {
+  const auto [shape, objective] = GetParam();
+  const SearchGame game(shape.positions, shape.symbols, true);
+  const SearchReport report = search_optimal(game, objective, SearchOptions{2, {}});
+  EXPECT_EQ(report.total, testing::plain_least_total_any_first(game, objective));
+  EXPECT_EQ(count_guesses(game, report.strategy, objective).guesses(), report.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallGames, SearchWithRepeatsAgainstPlainSearch,
+    ::testing::Combine(::testing::Values(SmallGame{2, 3}, SmallGame{2, 4}, SmallGame{3, 3}, SmallGame{2, 6},
+                                         SmallGame{3, 4}),
+                       ::testing::Values(Objective::Named, Objective::Guessed)),
+    [](const auto& info) {
+      return game_name(std::get<0>(info.param)) +
+             (std::get<1>(info.param) == Objective::Named ? "Named" : "Guessed");
+    });
+
+// Published optima of games with repeats: 2 positions of 3 colours, 21;
+// the peg board game, 4 of 6, 5625 (Koyama and Lai, 1993); 4 of 7, 11228,
+// a mean of 4.676 (Ville, 2013).
+TEST(SearchWithRepeats, ReachesThePublishedOptima) {
+  const SearchOptions options{2, {}};
+  EXPECT_EQ(search_optimal(SearchGame(2, 3, true), Objective::Guessed, options).total, 21);
+  const SearchReport mastermind = search_optimal(SearchGame(4, 6, true), Objective::Guessed, options);
+  EXPECT_EQ(mastermind.total, 5625);
+  EXPECT_EQ(mastermind.strategy.nodes[0].guess, 12);  // 0012: two of one colour, two others, as 1123
+}
+
+TEST(SearchWithRepeats, ReachesThePublishedOptimumOfFourOfSeven) {
+  EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, SearchOptions{2, {}}).total, 11228);
+}
+
 // Guesses that a relabelling keeping the history maps onto each other are
 // tried once: after the first guess of four of ten, 20 kinds of second guess.
 TEST(HistorySymmetry, LeavesTwentySecondGuessesAfterTheFirst) {

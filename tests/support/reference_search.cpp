@@ -76,6 +76,13 @@ class PlainSearch {
 
 }  // namespace
 
+std::int64_t plain_least_total_any_first(const SearchGame& game, Objective objective) {
+  PlainSearch search(game, objective);
+  std::vector<int> all(game.size());
+  for (int c = 0; c < game.size(); ++c) all[c] = c;
+  return search.cost(all);
+}
+
 std::int64_t plain_least_total(const SearchGame& game, Objective objective) {
   PlainSearch search(game, objective);
   std::vector<int> all(game.size());

@@ -14,6 +14,8 @@ namespace abguess::testing {
 
 // Least total over every secret, starting with the first code as the guess.
 std::int64_t plain_least_total(const SearchGame& game, Objective objective);
+// The same, any code being the first guess.
+std::int64_t plain_least_total_any_first(const SearchGame& game, Objective objective);
 
 // cost(S) of any set of codes, and the cost of guessing g at it, by the
 // same plain definition.
