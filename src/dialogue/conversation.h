@@ -30,6 +30,22 @@ class WaitNotice {
   virtual void end() = 0;
 };
 
+// Tells a notice that work began, and that it ended however it ends.
+class NoticeScope {
+ public:
+  explicit NoticeScope(WaitNotice* notice) : notice_(notice) {
+    if (notice_ != nullptr) notice_->begin();
+  }
+  ~NoticeScope() {
+    if (notice_ != nullptr) notice_->end();
+  }
+  NoticeScope(const NoticeScope&) = delete;
+  NoticeScope& operator=(const NoticeScope&) = delete;
+
+ private:
+  WaitNotice* notice_;
+};
+
 class Conversation {
  public:
   // With a line source, lines are read from it, and it shows the prompts.
@@ -51,12 +67,7 @@ class Conversation {
   // Runs `work`, telling the notice, if any, when it starts and ends.
   template <typename Work>
   auto while_thinking(Work&& work) -> decltype(work()) {
-    if (notice_ == nullptr) return work();
-    notice_->begin();
-    struct End {
-      WaitNotice* notice;
-      ~End() { notice->end(); }
-    } end{notice_};
+    const NoticeScope scope(notice_);
     return work();
   }
 

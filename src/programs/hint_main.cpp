@@ -39,9 +39,10 @@ int one_shot(const Options& options, const abguess::CommandLine& command_line, a
              const std::vector<abguess::Row>& rows, std::chrono::steady_clock::duration budget) {
   // A person waiting at a terminal hears that the search is thinking.
   abguess::TerminalWaitNotice notice;
-  notice.begin();
-  const abguess::Report report = analysis.report(rows, budget);
-  notice.end();
+  const abguess::Report report = [&] {
+    const abguess::NoticeScope thinking(&notice);
+    return analysis.report(rows, budget);
+  }();
   if (options.json) {
     std::cout << abguess::report_json(report) << '\n';
   } else {
