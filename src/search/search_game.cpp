@@ -125,39 +125,80 @@ int SearchGame::index_of(const Digits& d) const {
   return index_by_value_[value];
 }
 
-HistorySymmetry::HistorySymmetry(const SearchGame& game, const std::vector<int>& history) : game_(game) {
+namespace {
+
+// Distinct answers for distinct rows: each guess can only map onto itself.
+std::vector<int> each_row_its_own(std::size_t rows) {
+  std::vector<int> tags(rows);
+  for (std::size_t i = 0; i < rows; ++i) tags[i] = static_cast<int>(i);
+  return tags;
+}
+
+}  // namespace
+
+HistorySymmetry::HistorySymmetry(const SearchGame& game, const std::vector<int>& history)
+    : HistorySymmetry(game, history, each_row_its_own(history.size())) {}
+
+HistorySymmetry::HistorySymmetry(const SearchGame& game, const std::vector<int>& history,
+                                 const std::vector<int>& answers)
+    : game_(game) {
   const int positions = game.positions();
   for (const int h : history) {
     for (int p = 0; p < positions; ++p) used_symbols_ |= 1u << game.digits(h)[p];
   }
   std::array<std::uint8_t, MAX_POSITIONS> to{};
   for (int p = 0; p < positions; ++p) to[p] = static_cast<std::uint8_t>(p);
-  // Every permutation of the positions, with the symbol map it forces on the
-  // symbols the history uses: kept when that map is one-to-one.
+  // Every permutation of the positions, with each symbol map it forces on
+  // the symbols the history uses, one for each way of sending the guesses
+  // onto guesses with the same answer: kept when the map is one-to-one.
   do {
     PositionMap map{};
     map.to = to;
     map.symbol_to.fill(-1);
     std::array<std::int8_t, MAX_SYMBOLS> symbol_from{};
     symbol_from.fill(-1);
-    bool consistent = true;
-    for (const int h : history) {
-      const Digits& d = game.digits(h);
-      for (int p = 0; p < positions && consistent; ++p) {
-        const int from = d[p];
-        const int image = d[to[p]];
-        if (map.symbol_to[from] == -1 && symbol_from[image] == -1) {
-          map.symbol_to[from] = static_cast<std::int8_t>(image);
-          symbol_from[image] = static_cast<std::int8_t>(from);
-        } else if (map.symbol_to[from] != image || symbol_from[image] != from) {
-          consistent = false;
-        }
-      }
-    }
-    if (consistent) maps_.push_back(map);
+    std::vector<bool> target_used(history.size(), false);
+    add_maps_from(0, map, symbol_from, target_used, history, answers);
   } while (std::next_permutation(to.begin(), to.begin() + positions));
+  // The identity comes first, from the first permutation with every guess
+  // onto itself; any other map makes the symmetry worth using.
   const int free_symbols = game.symbols() - __builtin_popcount(used_symbols_);
   trivial_ = maps_.size() == 1 && free_symbols <= 1;
+}
+
+void HistorySymmetry::add_maps_from(std::size_t row, PositionMap& map, std::array<std::int8_t, MAX_SYMBOLS>& symbol_from,
+                                    std::vector<bool>& target_used, const std::vector<int>& history,
+                                    const std::vector<int>& answers) {
+  if (row == history.size()) {
+    maps_.push_back(map);
+    return;
+  }
+  const int positions = game_.positions();
+  const Digits& d = game_.digits(history[row]);
+  for (std::size_t target = 0; target < history.size(); ++target) {
+    if (target_used[target] || answers[target] != answers[row]) continue;
+    const Digits& image_digits = game_.digits(history[target]);
+    const PositionMap saved_map = map;
+    const std::array<std::int8_t, MAX_SYMBOLS> saved_from = symbol_from;
+    bool consistent = true;
+    for (int p = 0; p < positions && consistent; ++p) {
+      const int from = d[p];
+      const int image = image_digits[map.to[p]];
+      if (map.symbol_to[from] == -1 && symbol_from[image] == -1) {
+        map.symbol_to[from] = static_cast<std::int8_t>(image);
+        symbol_from[image] = static_cast<std::int8_t>(from);
+      } else if (map.symbol_to[from] != image || symbol_from[image] != from) {
+        consistent = false;
+      }
+    }
+    if (consistent) {
+      target_used[target] = true;
+      add_maps_from(row + 1, map, symbol_from, target_used, history, answers);
+      target_used[target] = false;
+    }
+    map = saved_map;
+    symbol_from = saved_from;
+  }
 }
 
 std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const Digits& d) const {

@@ -94,7 +94,13 @@ const SearchGame& four_of_ten();
 // only one need be tried.
 class HistorySymmetry {
  public:
+  // Relabellings that keep each guess of the history.
   HistorySymmetry(const SearchGame& game, const std::vector<int>& history);
+  // Relabellings that map the guesses of the history onto each other, each
+  // onto one with the same answer (`answers[i]` is the answer the codes left
+  // give history[i]): they too map the codes left onto themselves.  After
+  // 0123 and 1032 answered alike, the relabelling that swaps them counts.
+  HistorySymmetry(const SearchGame& game, const std::vector<int>& history, const std::vector<int>& answers);
 
   // True when no relabelling but the identity fixes the history.
   bool trivial() const { return trivial_; }
@@ -111,6 +117,10 @@ class HistorySymmetry {
   // The image of a code with digits d under a map, four bits a digit, the
   // first highest: images compare as these numbers do.
   std::uint32_t image_key(const PositionMap& map, const Digits& d) const;
+  // Adds every map with position permutation `map.to` that sends history
+  // guesses from `row` on onto unused guesses with the same answer.
+  void add_maps_from(std::size_t row, PositionMap& map, std::array<std::int8_t, MAX_SYMBOLS>& symbol_from,
+                     std::vector<bool>& target_used, const std::vector<int>& history, const std::vector<int>& answers);
 
   const SearchGame& game_;
   std::vector<PositionMap> maps_;

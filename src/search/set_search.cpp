@@ -39,7 +39,9 @@ struct Weighed {
 struct SetSearch::Scratch {
   std::vector<int> guesses;
   std::vector<int> guesses_history;  // the history `guesses` was made for
+  std::vector<int> guesses_answers;  // and the answers the set gives it
   bool guesses_valid = false;
+  std::vector<int> answers_now;  // room for the answers of the node asking
   std::vector<std::uint64_t> splits;  // packed, one per guess
   std::vector<Weighed> order;
 };
@@ -72,16 +74,25 @@ SetSearch::Scratch& SetSearch::scratch_at(std::size_t depth) {
 }
 
 // The guesses worth weighing at a node: one of each set of guesses that a
-// relabelling keeping the history maps onto each other.  The parts of one
-// guess's split share their history, so the list is kept for the next.
-const std::vector<int>& SetSearch::guesses_to_try(const std::vector<int>& history, Scratch& scratch) const {
-  if (scratch.guesses_valid && scratch.guesses_history == history) return scratch.guesses;
+// relabelling keeping the set maps onto each other.  Such a relabelling maps
+// the history's guesses onto guesses with the same answer, since every code
+// of the set gives each history guess the same answer.  The list is kept
+// for the next node with the same history and answers.
+const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
+                                                  Scratch& scratch) const {
+  std::vector<int>& answers = scratch.answers_now;
+  answers.clear();
+  for (const int h : history) answers.push_back(game_.answer(h, set[0]));
+  if (scratch.guesses_valid && scratch.guesses_history == history && scratch.guesses_answers == answers) {
+    return scratch.guesses;
+  }
   scratch.guesses.clear();
-  const HistorySymmetry symmetry(game_, history);
+  const HistorySymmetry symmetry(game_, history, answers);
   for (int g = 0; g < game_.size(); ++g) {
     if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
   }
   scratch.guesses_history = history;
+  scratch.guesses_answers = answers;
   scratch.guesses_valid = true;
   return scratch.guesses;
 }
@@ -233,7 +244,7 @@ bool SetSearch::settle_by_candidates(Node& node) const {
 // keeping in `order` those whose bound is below beta; returns the parts
 // limit for the sets below.
 int SetSearch::weigh_guesses(Node& node, const std::vector<int>& history, Scratch& scratch) {
-  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(node.set, history, scratch);
   const int most_parts = scanner_.scan(node.set, node.n, node.parts_limit, guesses, scratch.splits);
   // Named: no guess splits the set into single codes, so some part holds two.
   if (named() && most_parts < node.n) node.floor = std::max(node.floor, node.n + 2);
@@ -325,7 +336,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
   // Every guess costs at least |S| plus what is known of each of its parts;
   // the set costs at least the least of these.
   Scratch scratch;
-  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
   int least = UNBOUNDED;
   for (const int g : guesses) {
     std::array<int, MAX_ANSWER_CLASSES> sizes{};
@@ -425,7 +436,7 @@ int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& histor
 std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history,
                                           int& parts_limit) {
   Scratch scratch;
-  const std::vector<int>& guesses = guesses_to_try(history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
   const int most_parts = scanner_.scan(set, n, scanner_.bounds().max_parts(), guesses, scratch.splits);
   parts_limit = std::min(scanner_.bounds().max_parts(), most_parts);
   std::vector<Weighed> order;

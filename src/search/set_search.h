@@ -146,7 +146,8 @@ class SetSearch {
   bool settled(int size, AnswerClass answer) const { return scanner_.settled(size, answer); }
   SetKey key_of(const CodeIndex* set, int n) const;
   Scratch& scratch_at(std::size_t depth);
-  const std::vector<int>& guesses_to_try(const std::vector<int>& history, Scratch& scratch) const;
+  const std::vector<int>& guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
+                                         Scratch& scratch) const;
   std::uint64_t partition_hash(int g, const CodeIndex* set, int n) const;
   int deterministic_choice(const CodeIndex* set, int n, std::vector<int>& history);
   CodeIndex* allocate(int n);

@@ -119,6 +119,37 @@ TEST(SearchWithRepeats, ReachesThePublishedOptimumOfFourOfSeven) {
   EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, SearchOptions{2, {}}).total, 11228);
 }
 
+// Guesses answered alike may be mapped onto each other: after 0123 and 1032
+// both answered 0A1B the relabelling that swaps them keeps the codes left,
+// so fewer guesses need weighing, and every guess splits those codes as its
+// canonical image does.
+TEST(HistorySymmetry, MapsGuessesAnsweredAlikeOntoEachOther) {
+  const SearchGame game(4, 10);
+  const int first = game.index_of_code(123);
+  const int second = game.index_of_code(1032);
+  const AnswerClass answer = game.answer_class(0, 1);
+  std::vector<int> left;
+  for (int c = 0; c < game.size(); ++c) {
+    if (game.answer(first, c) == answer && game.answer(second, c) == answer) left.push_back(c);
+  }
+  const HistorySymmetry each_own(game, {first, second});
+  const HistorySymmetry alike(game, {first, second}, {answer, answer});
+  int canonical_own = 0;
+  int canonical_alike = 0;
+  const auto part_sizes = [&](int g) {
+    std::vector<int> sizes(game.answer_classes(), 0);
+    for (const int c : left) ++sizes[game.answer(g, c)];
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+  };
+  for (int g = 0; g < game.size(); ++g) {
+    canonical_own += each_own.is_canonical(g) ? 1 : 0;
+    canonical_alike += alike.is_canonical(g) ? 1 : 0;
+    ASSERT_EQ(part_sizes(alike.canonical(g)), part_sizes(g)) << "guess " << game.text(g);
+  }
+  EXPECT_LT(canonical_alike, canonical_own);
+}
+
 // Guesses that a relabelling keeping the history maps onto each other are
 // tried once: after the first guess of four of ten, 20 kinds of second guess.
 TEST(HistorySymmetry, LeavesTwentySecondGuessesAfterTheFirst) {
