@@ -11,6 +11,13 @@ namespace {
 // Guesses sorted best first before any is searched; more as needed.
 constexpr std::size_t FIRST_SORTED_BLOCK = 16;
 
+// Lists of the guesses worth weighing kept for reuse, at most: a few tens
+// of megabytes.
+constexpr std::size_t CANONICAL_LISTS_KEPT = 2048;
+
+// Histories up to this long let guesses answered alike swap places.
+constexpr std::size_t SWAPPED_HISTORY_DEPTH = 3;
+
 // Sets this small are first tried with their own codes as guesses.
 constexpr int SETTLED_BY_CANDIDATES = 2 * MAX_ANSWER_CLASSES;
 
@@ -82,14 +89,34 @@ const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, const st
                                                   Scratch& scratch) const {
   std::vector<int>& answers = scratch.answers_now;
   answers.clear();
-  for (const int h : history) answers.push_back(game_.answer(h, set[0]));
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    // Deep in a search the sets are small and the swaps rarely pay for the
+    // time it takes to test every guess against them: there each guess
+    // keeps its own answer, and only the relabellings keeping each count.
+    const bool swaps_pay = history.size() <= SWAPPED_HISTORY_DEPTH;
+    answers.push_back(swaps_pay ? game_.answer(history[i], set[0]) : MAX_ANSWER_CLASSES + static_cast<int>(i));
+  }
   if (scratch.guesses_valid && scratch.guesses_history == history && scratch.guesses_answers == answers) {
     return scratch.guesses;
   }
-  scratch.guesses.clear();
-  const HistorySymmetry symmetry(game_, history, answers);
-  for (int g = 0; g < game_.size(); ++g) {
-    if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
+  // The list depends only on which guesses got which answers, in any
+  // order: many nodes of a search share it, so it is worked out once.
+  std::vector<std::uint32_t> key;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    key.push_back(static_cast<std::uint32_t>(history[i]) << 8 | static_cast<std::uint32_t>(answers[i]));
+  }
+  std::sort(key.begin(), key.end());
+  const auto known = canonical_guesses_.find(key);
+  if (known != canonical_guesses_.end()) {
+    scratch.guesses = known->second;
+  } else {
+    scratch.guesses.clear();
+    const HistorySymmetry symmetry(game_, history, answers);
+    for (int g = 0; g < game_.size(); ++g) {
+      if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
+    }
+    if (canonical_guesses_.size() >= CANONICAL_LISTS_KEPT) canonical_guesses_.clear();
+    canonical_guesses_.emplace(std::move(key), scratch.guesses);
   }
   scratch.guesses_history = history;
   scratch.guesses_answers = answers;

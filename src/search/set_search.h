@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "search_game.h"
@@ -160,6 +161,16 @@ class SetSearch {
   int classes_;
   AnswerClass exact_;
   SearchMemory memory_;
+  // The guesses worth weighing after each history (its guesses with their
+  // answers, sorted), as guesses_to_try works them out.
+  struct HistoryKeyHash {
+    std::size_t operator()(const std::vector<std::uint32_t>& key) const {
+      std::size_t hash = key.size();
+      for (const std::uint32_t part : key) hash = hash * 0x9E3779B97F4A7C15ull + part;
+      return hash;
+    }
+  };
+  mutable std::unordered_map<std::vector<std::uint32_t>, std::vector<int>, HistoryKeyHash> canonical_guesses_;
   std::vector<CodeIndex> arena_;
   std::size_t arena_top_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratch_;
