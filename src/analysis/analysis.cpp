@@ -10,18 +10,6 @@ namespace abguess {
 
 namespace {
 
-// For each row numbered in `numbers` (from 1), the codes fitting `rows`
-// without it.
-std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers) {
-  std::vector<int> counts;
-  for (const int number : numbers) {
-    std::vector<Row> others(rows.begin(), rows.end());
-    others.erase(others.begin() + (number - 1));
-    counts.push_back(static_cast<int>(codes_fitting(others).count()));
-  }
-  return counts;
-}
-
 AnswerClass class_of(Score answer) { return four_of_ten().class_of(answer); }
 
 }  // namespace

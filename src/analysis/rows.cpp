@@ -73,6 +73,16 @@ std::vector<int> guesses_of(std::span<const Row> rows) {
   return guesses;
 }
 
+std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers) {
+  std::vector<int> counts;
+  for (const int number : numbers) {
+    std::vector<Row> others(rows.begin(), rows.end());
+    others.erase(others.begin() + (number - 1));
+    counts.push_back(static_cast<int>(codes_fitting(others).count()));
+  }
+  return counts;
+}
+
 std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last) {
   const CodeSet last_fits = codes_fitting(last);
   std::vector<CodeSet> fits;

@@ -24,6 +24,10 @@ std::vector<CodeIndex> indices_in(const CodeSet& set);
 // that keep every one of them keep the set the rows leave.
 std::vector<int> guesses_of(std::span<const Row> rows);
 
+// For each row numbered in `numbers` (from 1), how many codes fit `rows`
+// without that row alone: which row of a conflict to check first.
+std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers);
+
 // When no code fits every one of `earlier` together with `last`: the fewest
 // of the earlier rows (positions in `earlier`, ascending) that no code fits
 // together with `last`.  Empty when some code fits them all.  When the

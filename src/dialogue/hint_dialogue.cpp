@@ -85,15 +85,10 @@ void HintDialogue::add_row(const std::string& line) {
   if (!earlier.empty()) {
     // For each row named, the codes left with the new row if it alone went.
     std::vector<int> numbers;
-    std::vector<int> codes_without;
-    for (const int i : earlier) {
-      numbers.push_back(i + 1);
-      std::vector<Row> others = rows_;
-      others.erase(others.begin() + i);
-      others.push_back(read.row);
-      codes_without.push_back(static_cast<int>(codes_fitting(others).count()));
-    }
-    talk_.say(conflict_text(numbers, codes_without));
+    for (const int i : earlier) numbers.push_back(i + 1);
+    std::vector<Row> with_new = rows_;
+    with_new.push_back(read.row);
+    talk_.say(conflict_text(numbers, codes_without_each(with_new, numbers)));
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;

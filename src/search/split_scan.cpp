@@ -123,10 +123,6 @@ bool has_avx2() {
   static const bool supported = __builtin_cpu_supports("avx2") != 0;
   return supported;
 }
-#else
-bool has_avx2() { return false; }
-void add_small_avx2(const SearchGame&, const CodeIndex*, int, std::uint64_t*) {}
-void add_medium_avx2(const SearchGame&, const CodeIndex*, int, std::uint64_t*, std::uint64_t*) {}
 #endif
 
 // Nonzero 4-bit or 8-bit fields of a word: one bit per nonzero field,
@@ -272,19 +268,23 @@ SplitSummary SplitScanner::summarise(int guess, const CodeIndex* set, int n, int
 }
 
 void SplitScanner::scan_small(const CodeIndex* set, int n) {
+#if ABGUESS_AVX2_KERNELS
   if (has_avx2()) {
     add_small_avx2(game_, set, n, low_.data());
     return;
   }
+#endif
   std::fill(low_.begin(), low_.end(), 0);
   add_small_plain(game_, set, n, 0, low_.data());
 }
 
 void SplitScanner::scan_medium(const CodeIndex* set, int n) {
+#if ABGUESS_AVX2_KERNELS
   if (has_avx2()) {
     add_medium_avx2(game_, set, n, low_.data(), high_.data());
     return;
   }
+#endif
   std::fill(low_.begin(), low_.end(), 0);
   std::fill(high_.begin(), high_.end(), 0);
   add_medium_plain(game_, set, n, 0, low_.data(), high_.data());

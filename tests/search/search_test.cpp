@@ -23,6 +23,10 @@ struct SmallGame {
 
 std::string game_name(const SmallGame& g) { return std::to_string(g.positions) + "of" + std::to_string(g.symbols); }
 
+std::string case_name(const ::testing::TestParamInfo<std::tuple<SmallGame, Objective>>& info) {
+  return game_name(std::get<0>(info.param)) + (std::get<1>(info.param) == Objective::Named ? "Named" : "Guessed");
+}
+
 class SearchAgainstPlainSearch : public ::testing::TestWithParam<std::tuple<SmallGame, Objective>> {};
 
 TEST_P(SearchAgainstPlainSearch, FindsTheSameLeastTotalAndAStrategyPlayingIt) {
@@ -39,10 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SmallGame{3, 6}, SmallGame{3, 7}, SmallGame{2, 10}, SmallGame{2, 6},
                                          SmallGame{3, 5}),
                        ::testing::Values(Objective::Named, Objective::Guessed)),
-    [](const auto& info) {
-      return game_name(std::get<0>(info.param)) +
-             (std::get<1>(info.param) == Objective::Named ? "Named" : "Guessed");
-    });
+    case_name);
 
 // The tree is played again on its own to count; a tree that fails to find a
 // secret must be caught there, not counted.
@@ -99,10 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SmallGame{2, 3}, SmallGame{2, 4}, SmallGame{3, 3}, SmallGame{2, 6},
                                          SmallGame{3, 4}),
                        ::testing::Values(Objective::Named, Objective::Guessed)),
-    [](const auto& info) {
-      return game_name(std::get<0>(info.param)) +
-             (std::get<1>(info.param) == Objective::Named ? "Named" : "Guessed");
-    });
+    case_name);
 
 // Published optima of games with repeats: 2 positions of 3 colours, 21;
 // the peg board game, 4 of 6, 5625 (Koyama and Lai, 1993); 4 of 7, 11228,
