@@ -1,10 +1,16 @@
 #include "notation.h"
 
+#include <cctype>
+
 namespace abguess {
 
 namespace {
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+constexpr std::string_view DIGITS = "0123456789";
+
+char folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
 }  // namespace
 
@@ -41,6 +47,53 @@ std::optional<Score> parse_answer_text(std::string_view text) {
     return std::nullopt;
   }
   return 10 * (text[0] - '0') + (text[2] - '0');
+}
+
+Notation::Notation(Rules rules, std::string alphabet)
+    : rules_(rules), alphabet_(alphabet.empty() ? std::string(DIGITS.substr(0, rules.symbols)) : std::move(alphabet)) {}
+
+std::optional<Code> Notation::parse(std::string_view text) const {
+  if (rules_.is_classic() && alphabet_ == DIGITS) return parse_code(text);
+  if (text.size() != static_cast<std::size_t>(rules_.positions)) return std::nullopt;
+  Code code = 0;
+  for (const char ch : text) {
+    std::size_t symbol = 0;
+    while (symbol < alphabet_.size() && folded(alphabet_[symbol]) != folded(ch)) ++symbol;
+    if (symbol == alphabet_.size()) return std::nullopt;
+    code = code * 10 + static_cast<Code>(symbol);
+  }
+  if (!is_code(rules_, code)) return std::nullopt;
+  return code;
+}
+
+std::string Notation::text(Code code) const {
+  std::string text;
+  for (int position = 0; position < rules_.positions; ++position) text += alphabet_[symbol_at(rules_, code, position)];
+  return text;
+}
+
+std::string Notation::kind() const {
+  if (rules_.is_classic() && alphabet_ == DIGITS) return "four different digits";
+  return std::to_string(rules_.positions) + (rules_.repeats ? " symbols from " : " different symbols from ") + alphabet_;
+}
+
+std::string Notation::example() const {
+  std::string text;
+  for (int position = 0; position < rules_.positions; ++position) text += alphabet_[position % rules_.symbols];
+  return text;
+}
+
+std::optional<std::string> alphabet_problem(const std::string& alphabet, int symbols) {
+  const std::string wanted = "--alphabet takes " + std::to_string(symbols) +
+                             " different letters or digits, one for each symbol, not '" + alphabet + "'";
+  if (alphabet.size() != static_cast<std::size_t>(symbols)) return wanted;
+  for (std::size_t i = 0; i < alphabet.size(); ++i) {
+    if (std::isalnum(static_cast<unsigned char>(alphabet[i])) == 0) return wanted;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (folded(alphabet[i]) == folded(alphabet[j])) return wanted;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace abguess

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "code.h"
+#include "rules.h"
 
 namespace abguess {
 
@@ -28,5 +29,38 @@ std::string answer_text(Score answer);
 // nothing else.  Nothing when the text is not of that form; whether the
 // answer can happen is for the caller to say.
 std::optional<Score> parse_answer_text(std::string_view text);
+
+// How codes are written under some rules: one character per symbol, the
+// digits 0 to symbols - 1 unless an alphabet is given ("123456", "RGBYOW").
+// Letters are read in either case and written as the alphabet has them.
+class Notation {
+ public:
+  // The classic game in digits.
+  Notation() = default;
+  // `alphabet` empty, or as alphabet_problem() accepts it.
+  explicit Notation(Rules rules, std::string alphabet = {});
+
+  const Rules& rules() const { return rules_; }
+  const std::string& alphabet() const { return alphabet_; }
+
+  // The code `text` spells under the rules; nothing for anything else.
+  std::optional<Code> parse(std::string_view text) const;
+  std::string text(Code code) const;
+
+  // What a code is, for help and refusals: "four different digits" in the
+  // classic game, else such as "4 symbols from 123456".
+  std::string kind() const;
+  // A code to show as an example: the first symbols, all different when
+  // the rules have enough of them ("0123", "1234").
+  std::string example() const;
+
+ private:
+  Rules rules_;
+  std::string alphabet_ = "0123456789";
+};
+
+// Why `alphabet` cannot name `symbols` symbols, or nothing when it can: it
+// needs one letter or digit per symbol, no two alike in either case.
+std::optional<std::string> alphabet_problem(const std::string& alphabet, int symbols);
 
 }  // namespace abguess

@@ -22,6 +22,8 @@ int digit_difference_product(Code v) {
 }  // namespace
 
 void reset(Store& store) {
+  store.rules = Rules{};
+  store.l.resize(MAX);
   store.ln = 0;
   for (Code v = SMALLEST_CODE; v <= LARGEST_CODE; ++v) {
     if (digit_difference_product(v) != 0) {
@@ -30,16 +32,45 @@ void reset(Store& store) {
   }
 }
 
-void filter_into(const Store& source, Code g, Score r, Store& kept) {
+void reset(Store& store, const Rules& rules) {
+  if (rules.is_classic()) {
+    reset(store);
+    return;
+  }
+  store.rules = rules;
+  store.l = all_codes(rules);
+  store.ln = static_cast<int>(store.l.size());
+}
+
+namespace {
+
+// The filter step with the score function of the rules, so that the
+// classic game's loop keeps its plain call.
+template <typename ScoreOf>
+int filter_codes(const Store& source, Store& kept, Score r, ScoreOf score_of) {
   // Works in place too: the write index never passes the read index.
   const int live = source.ln;
   int w = 0;
   for (int c = 0; c < live; ++c) {
-    if (guess(source.l[c], g) == r) {
+    if (score_of(source.l[c]) == r) {
       kept.l[w++] = source.l[c];
     }
   }
-  kept.ln = w;
+  return w;
+}
+
+}  // namespace
+
+void filter_into(const Store& source, Code g, Score r, Store& kept) {
+  if (&kept != &source) {
+    kept.rules = source.rules;
+    if (kept.l.size() < static_cast<std::size_t>(source.ln)) kept.l.resize(source.l.size());
+  }
+  if (source.rules.is_classic()) {
+    kept.ln = filter_codes(source, kept, r, [g](Code c) { return guess(c, g); });
+  } else {
+    kept.ln = filter_codes(source, kept, r, [g, &rules = source.rules](Code c) { return score(rules, c, g); });
+  }
 }
 
 void filter(Store& store, Code g, Score r) { filter_into(store, g, r, store); }
@@ -54,7 +85,7 @@ int find_slot(const Store& store, Code c) {
 int count_matching(const Store& store, Code g, Score r) {
   int kept = 0;
   for (int c = 0; c < store.ln; ++c) {
-    kept += guess(store.l[c], g) == r ? 1 : 0;
+    kept += score(store.rules, store.l[c], g) == r ? 1 : 0;
   }
   return kept;
 }

@@ -2,13 +2,15 @@
 //
 // The live codes stand in slots 0 .. ln - 1 in ascending order; the filter
 // step keeps the order of what it keeps, so they stay ascending.  Slots from
-// ln upward keep whatever they last held.  The store is a fixed array, so a
-// game needs no heap.
+// ln upward keep whatever they last held.  The store is sized once, when it
+// is reset for its rules: room for MAX codes in the classic game, for every
+// code otherwise; filtering never allocates.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "code.h"
+#include "rules.h"
 
 namespace abguess {
 
@@ -19,14 +21,18 @@ inline constexpr int MAX = 5100;
 inline constexpr int CODE_COUNT = 5040;
 
 struct Store {
-  std::array<Code, MAX> l{};
+  std::vector<Code> l = std::vector<Code>(MAX);
   int ln = 0;
+  Rules rules;  // the rules the codes and the filter step follow
 };
 
 // Fills the store with every code of four different digits, ascending.
 void reset(Store& store);
+// Fills the store with every code of the rules, ascending.
+void reset(Store& store, const Rules& rules);
 
-// The filter step: keeps, in order, the live codes c with guess(c, g) == r.
+// The filter step: keeps, in order, the live codes c with guess(c, g) == r
+// (under other rules, their score).
 void filter(Store& store, Code g, Score r);
 
 // The same, writing what it keeps into `kept`, which may be `source` itself.

@@ -13,7 +13,7 @@ Game::Game(std::istream& in, std::ostream& out, std::ostream& err, Strategy& str
 void Game::flush() { talk_.flush(); }
 
 void Game::write_code_line(std::string_view prefix, Code g) {
-  out_ << prefix << code_text(g).data() << ".\n";
+  out_ << prefix << options_.notation.text(g) << ".\n";
 }
 
 void Game::refuse(std::string_view reason) {
@@ -49,8 +49,8 @@ Game::Reply Game::guess_input(Code g) {
         break;
     }
     const std::int64_t value = response_value(answer.a, answer.b);
-    if (!is_possible_score(value)) {
-      refuse(IMPOSSIBLE_ANSWER);
+    if (!is_possible_score(options_.notation.rules(), value)) {
+      refuse(impossible_answer_text(options_.notation.rules()));
       continue;
     }
     // An answer that would empty the store is refused before it filters
@@ -71,7 +71,7 @@ Code Game::take_back() {
   turns_.pop_back();
   // Filtering the full store again by the answers that stand gives exactly
   // the store as it was before the answer taken back.
-  reset(store_);
+  reset(store_, options_.notation.rules());
   for (const Row& turn : turns_) filter(store_, turn.guess, turn.answer);
   return retaken;
 }
@@ -97,13 +97,13 @@ GameEnd Game::play(Code shown) {
     shown = strategy_.next_guess(turns_, store_);
   }
   // The guesses counted are those on the chain of answers that stand.
-  out_ << RESULT_PREFIX << code_text(store_.l[0]).data() << '.' << RESULT_COUNT << turns_.size() << ".\n";
+  out_ << RESULT_PREFIX << options_.notation.text(store_.l[0]) << '.' << RESULT_COUNT << turns_.size() << ".\n";
   flush();
   return GameEnd::Solved;
 }
 
 GameEnd Game::AI(int first_slot) {
-  reset(store_);
+  reset(store_, options_.notation.rules());
   turns_.clear();
   try {
     return play(store_.l[first_slot]);

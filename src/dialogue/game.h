@@ -13,6 +13,7 @@
 #include "code.h"
 #include "conversation.h"
 #include "dialogue_text.h"
+#include "notation.h"
 #include "store.h"
 #include "strategy.h"
 
@@ -44,6 +45,8 @@ enum class GameEnd {
 struct GameOptions {
   // Say how many codes are left after each answer that leaves two or more.
   bool verbose = false;
+  // The rules of the game and how its codes are written.
+  Notation notation;
 };
 
 class Game {

@@ -69,8 +69,84 @@ CLI::Option* CommandLine::add_read(const std::string& name, const std::string& w
 }
 
 CLI::Option* CommandLine::add_code(const std::string& name, std::optional<Code>& code, const std::string& description) {
-  return add_read(name, "four different digits such as 0123", "CODE",
-                  [&code](const std::string& text) { return (code = parse_code(text)).has_value(); }, description);
+  auto& given = *given_codes_.emplace_back(std::make_unique<GivenCode>(GivenCode{name, std::nullopt, &code}));
+  return add_read(name, "a code such as 0123", "CODE",
+                  [&given](const std::string& text) {
+                    given.text = text;
+                    return true;
+                  },
+                  description);
+}
+
+namespace {
+
+// A whole number from `fewest` to `most`, written plainly.
+std::function<std::optional<int>(const std::string&)> whole_number_from(int fewest, int most) {
+  return [fewest, most](const std::string& text) -> std::optional<int> {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < fewest || value > most) return std::nullopt;
+    return value;
+  };
+}
+
+std::string range_text(int fewest, int most) {
+  return "a whole number from " + std::to_string(fewest) + " to " + std::to_string(most);
+}
+
+}  // namespace
+
+void CommandLine::add_rules() {
+  GivenRules& given = given_rules_;
+  given.registered = true;
+  add_read("--positions", range_text(FEWEST_POSITIONS, MOST_POSITIONS), "N",
+           [&given](const std::string& text) {
+             given.positions_given = true;
+             return storing(given.rules.positions, whole_number_from(FEWEST_POSITIONS, MOST_POSITIONS))(text);
+           },
+           "positions of a code, 1 to 6 (default 4)");
+  add_read("--symbols", range_text(FEWEST_SYMBOLS, MOST_SYMBOLS), "M",
+           [&given](const std::string& text) {
+             given.symbols_given = true;
+             return storing(given.rules.symbols, whole_number_from(FEWEST_SYMBOLS, MOST_SYMBOLS))(text);
+           },
+           "symbols a code is made of, 2 to 10, written 0 to M-1 (default 10)");
+  app_.add_flag("--repeats", given.rules.repeats,
+                "a symbol may appear more than once in a code; B then counts, for each symbol, the smaller of its "
+                "counts in the guess and the code, less A (the white pegs of the board game)");
+  app_.add_flag("--mastermind", given.mastermind,
+                "the board game's rules: --positions 4 --symbols 6 --repeats, written with --alphabet 123456");
+  add_read("--alphabet", "one letter or digit for each symbol, all different", "STRING",
+           storing(given.alphabet, [](const std::string& text) { return std::optional<std::string>(text); }),
+           "the characters that write the symbols, such as RGBYOW (default the digits 0 to M-1); letters are "
+           "read in either case");
+}
+
+std::optional<std::string> CommandLine::settle_rules() {
+  GivenRules& given = given_rules_;
+  if (given.registered) {
+    if (given.mastermind && (given.positions_given || given.symbols_given)) {
+      return "--mastermind is 4 positions of 6 symbols; give it without --positions or --symbols";
+    }
+    if (given.mastermind) {
+      given.rules = MASTERMIND_RULES;
+      if (given.alphabet.empty()) given.alphabet = "123456";
+    }
+    if (auto problem = rules_problem(given.rules)) return problem;
+    if (!given.alphabet.empty()) {
+      if (auto problem = alphabet_problem(given.alphabet, given.rules.symbols)) return problem;
+    }
+    notation_ = Notation(given.rules, given.alphabet);
+  }
+  for (const auto& code : given_codes_) {
+    if (!code->text) continue;
+    *code->code = notation_.parse(*code->text);
+    if (!*code->code) {
+      return code->option + " takes " + notation_.kind() + " such as " + notation_.example() + ", not '" +
+             *code->text + "'";
+    }
+  }
+  return std::nullopt;
 }
 
 CLI::Option* CommandLine::add_seed(std::optional<std::uint32_t>& seed, const std::string& description) {
@@ -242,6 +318,7 @@ std::optional<int> CommandLine::parse(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return usage_failure(usage_error(error, arguments));
   }
+  if (const auto problem = settle_rules()) return usage_failure(*problem);
   return std::nullopt;
 }
 

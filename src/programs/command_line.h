@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "code.h"
+#include "notation.h"
+#include "rules.h"
 #include "objective.h"
 #include "wrap.h"
 
@@ -46,8 +49,14 @@ class CommandLine {
   void expect(const std::string& option, const std::string& what) { expected_[option] = what; }
   // The options that mean the same in several programs, registered with
   // what they expect.
-  // A code, four different digits such as 0123 (--first, --secret).
+  // A code of the rules, such as 0123 (--first, --secret): read once the
+  // rules are known, so it may come before or after them.
   CLI::Option* add_code(const std::string& name, std::optional<Code>& code, const std::string& description);
+  // The rules of the game: --positions, --symbols, --repeats, --mastermind
+  // and --alphabet; notation() holds them once parsed.
+  void add_rules();
+  const Notation& notation() const { return notation_; }
+  const Rules& rules() const { return notation_.rules(); }
   // --seed N, 0 to 4294967295.
   CLI::Option* add_seed(std::optional<std::uint32_t>& seed, const std::string& description);
   // --time SECONDS, each search's time (parse_seconds).
@@ -109,8 +118,29 @@ class CommandLine {
   CLI::Option* add_read(const std::string& name, const std::string& what, const std::string& type,
                         std::function<bool(const std::string&)> read, const std::string& description);
 
+  // The rules as given, settled into notation_ after parsing.
+  struct GivenRules {
+    bool registered = false;
+    Rules rules;
+    bool positions_given = false;
+    bool symbols_given = false;
+    bool mastermind = false;
+    std::string alphabet;
+  };
+  // A code option's text, read once the rules are settled.
+  struct GivenCode {
+    std::string option;
+    std::optional<std::string> text;
+    std::optional<Code>* code = nullptr;
+  };
+  // The first usage error of the rules and the codes given under them.
+  std::optional<std::string> settle_rules();
+
   std::string program_;
   std::string footer_;
+  GivenRules given_rules_;
+  std::vector<std::unique_ptr<GivenCode>> given_codes_;
+  Notation notation_;
   CLI::App app_;
   Checked last_checked_;
   std::map<std::string, std::string> expected_;

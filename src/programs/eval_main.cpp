@@ -23,7 +23,13 @@ using abguess::Code;
 using abguess::StrategyResult;
 using Clock = std::chrono::steady_clock;
 
-constexpr Code DEFAULT_FIRST_GUESS = 123;
+// The smallest code whose symbols are all different (0123 in the classic
+// game), or, where there is none, the smallest code.
+Code default_first_guess(const abguess::Rules& rules) {
+  const abguess::Rules different{rules.positions, rules.symbols, false};
+  if (abguess::rules_problem(different)) return abguess::all_codes(rules).front();
+  return abguess::all_codes(different).front();
+}
 constexpr int WORST_SECRETS_SHOWN = 20;
 
 double seconds_since(Clock::time_point start) {
@@ -46,17 +52,25 @@ void print_distribution(const StrategyResult& result) {
   std::printf("named without being guessed: %lld\n", static_cast<long long>(result.announced_unseen));
 }
 
-int evaluate_one(Code first, const std::string& strategy_name) {
+// "rules: 4 symbols from 123456, 1296 codes" for any rules but the classic
+// ones, whose report stays as it always was.
+void print_rules(const abguess::Notation& notation) {
+  if (notation.rules().is_classic()) return;
+  std::printf("rules: %s, %d codes\n", notation.kind().c_str(), notation.rules().code_count());
+}
+
+int evaluate_one(Code first, const std::string& strategy_name, const abguess::Notation& notation) {
   const auto start = Clock::now();
   const auto strategy = abguess::make_strategy(strategy_name);
-  const StrategyResult result = abguess::evaluate_first_guess(first, *strategy);
+  const StrategyResult result = abguess::evaluate_first_guess(first, *strategy, notation.rules());
   const double elapsed = seconds_since(start);
 
-  std::printf("strategy: %s\nfirst guess: %s\n", strategy_name.c_str(), abguess::code_text(first).data());
+  print_rules(notation);
+  std::printf("strategy: %s\nfirst guess: %s\n", strategy_name.c_str(), notation.text(first).c_str());
   print_distribution(result);
   std::printf("worst (%d guesses):", result.tally.worst());
   const int shown = std::min<int>(WORST_SECRETS_SHOWN, static_cast<int>(result.worst_secrets.size()));
-  for (int i = 0; i < shown; ++i) std::printf(" %s", abguess::code_text(result.worst_secrets[i]).data());
+  for (int i = 0; i < shown; ++i) std::printf(" %s", notation.text(result.worst_secrets[i]).c_str());
   if (static_cast<int>(result.worst_secrets.size()) > shown) {
     std::printf(" and %zu more", result.worst_secrets.size() - shown);
   }
@@ -82,10 +96,10 @@ void report_progress(int done, int total, Clock::time_point start) {
   std::fflush(stderr);
 }
 
-int evaluate_all(const std::string& strategy_name) {
+int evaluate_all(const std::string& strategy_name, const abguess::Notation& notation) {
   const auto start = Clock::now();
   abguess::Store full;
-  abguess::reset(full);
+  abguess::reset(full, notation.rules());
   const int total = full.ln;
   const std::vector<Code> firsts(full.l.begin(), full.l.begin() + total);
 
@@ -93,7 +107,8 @@ int evaluate_all(const std::string& strategy_name) {
   std::function<void(int)> tick;
   if (isatty(STDERR_FILENO) != 0) tick = [total, start](int done) { report_progress(done, total, start); };
   const std::vector<StrategyResult> results = abguess::evaluate_first_guesses(
-      firsts, [&strategy_name]() { return abguess::make_strategy(strategy_name); }, workers, tick);
+      firsts, [&strategy_name]() { return abguess::make_strategy(strategy_name); }, workers, tick,
+      notation.rules());
   if (tick) std::fputc('\n', stderr);
 
   StrategyResult combined;
@@ -107,12 +122,14 @@ int evaluate_all(const std::string& strategy_name) {
     return x.with_final != y.with_final ? x.with_final < y.with_final : x.shown < y.shown;
   });
 
+  print_rules(notation);
   std::printf("strategy: %s\nevery first guess (%d), every secret:\n", strategy_name.c_str(), total);
   print_distribution(combined);
-  const auto print_first = [](const char* label, const FirstGuessTotal& t) {
+  const double codes = total;
+  const auto print_first = [&notation, codes](const char* label, const FirstGuessTotal& t) {
     std::printf("%s first guess: %s, %lld guesses counting the final one (%.4f), %lld shown\n",
-                label, abguess::code_text(t.first).data(), static_cast<long long>(t.with_final),
-                static_cast<double>(t.with_final) / abguess::CODE_COUNT,
+                label, notation.text(t.first).c_str(), static_cast<long long>(t.with_final),
+                static_cast<double>(t.with_final) / codes,
                 static_cast<long long>(t.shown));
   };
   const bool all_equal = totals.front().with_final == totals.back().with_final && totals.front().shown == totals.back().shown;
@@ -120,7 +137,7 @@ int evaluate_all(const std::string& strategy_name) {
     // No best and worst to name: say so rather than pick two at random.
     const FirstGuessTotal& t = totals.front();
     std::printf("every first guess alike: %lld guesses counting the final one (%.4f), %lld shown\n",
-                static_cast<long long>(t.with_final), static_cast<double>(t.with_final) / abguess::CODE_COUNT,
+                static_cast<long long>(t.with_final), static_cast<double>(t.with_final) / codes,
                 static_cast<long long>(t.shown));
   } else {
     print_first("best", totals.front());
@@ -135,8 +152,9 @@ int evaluate_all(const std::string& strategy_name) {
 int main(int argc, char** argv) {
   abguess::CommandLine command_line(
       "abguess-eval",
-      "Plays a strategy with honest answers against all 5040 secrets and counts the guesses: from the first "
-      "guess 0123, from another (--first, or as a plain argument), or from every first guess (--all).",
+      "Plays a strategy with honest answers against every secret (all 5040 of the classic game) and counts the "
+      "guesses: from the first guess 0123 (under other rules, the smallest code of all different symbols, or the "
+      "smallest code), from another (--first, or as a plain argument), or from every first guess (--all).",
       "Exit status: 0 done, 1 the report could not be written, 2 usage error.");
   CLI::App& app = command_line.app();
   std::string first_text;
@@ -144,29 +162,36 @@ int main(int argc, char** argv) {
   bool all = false;
   std::string strategy_name = "classic";
   app.add_option("CODE", first_text, "the first guess, as --first gives it")->type_name("CODE");
-  app.add_option("--first", first_option, "the first guess, four different digits such as 0123 (default 0123)")
+  app.add_option("--first", first_option, "the first guess, a code such as 0123 (default 0123)")
       ->type_name("CODE");
-  command_line.expect("--first", "four different digits such as 0123");
+  command_line.expect("--first", "a code such as 0123");
   app.add_flag("--all", all, "play from every first guess, on all cores");
   app.add_option("--strategy", strategy_name,
                  "classic (default): the guess chooser; optimal: the strategy of fewest guesses shown")
       ->check(CLI::IsMember(abguess::strategy_names()))
       ->type_name("classic|optimal");
   command_line.expect("--strategy", "classic or optimal");
-  command_line.arguments("a first guess of four different digits");
+  command_line.arguments("a first guess");
+  command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  const abguess::Notation& notation = command_line.notation();
 
   const auto usage_error = [&command_line](const std::string& what) { return command_line.usage_failure(what); };
   if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as CODE or --first");
   const std::string given = first_option.empty() ? first_text : first_option;
   if (all && !given.empty()) return usage_error("--all plays every first guess; give no first guess with it");
-  Code first = DEFAULT_FIRST_GUESS;
+  if (const auto problem = abguess::strategy_problem(strategy_name, notation.rules())) return usage_error(*problem);
+  Code first = default_first_guess(notation.rules());
   if (!given.empty()) {
-    const auto parsed = abguess::parse_code(given);
-    if (!parsed) return usage_error("the first guess is four different digits such as 0123, not '" + given + "'");
+    const auto parsed = notation.parse(given);
+    if (!parsed) {
+      return usage_error("the first guess is " + notation.kind() + " such as " + notation.example() + ", not '" +
+                         given + "'");
+    }
     first = *parsed;
   }
   return command_line.guarded("evaluating", [&]() {
-    return command_line.finish_writing(all ? evaluate_all(strategy_name) : evaluate_one(first, strategy_name));
+    return command_line.finish_writing(all ? evaluate_all(strategy_name, notation)
+                                           : evaluate_one(first, strategy_name, notation));
   });
 }

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   abguess::CommandLine command_line("abguess", DESCRIPTION, EXIT_STATUSES);
   CLI::App& app = command_line.app();
   command_line.add_code("--first", options.first,
-                        "the first guess, four different digits such as 0123 (default: drawn at random)");
+                        "the first guess, a code such as 0123 (default: drawn at random)");
   command_line.add_seed(options.seed,
                         "seed for drawing the first guess (default: the clock); the same seed draws the same first "
                         "guess");
@@ -83,15 +83,19 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", options.verbose,
                "after each answer, say how many codes are left, and when a guess cannot be the code");
   app.add_flag("--exit", options.exit_when_solved, "exit with status 0 after naming the code");
+  command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (const auto problem = abguess::strategy_problem(options.strategy, command_line.rules())) {
+    return command_line.usage_failure(*problem);
+  }
 
   abguess::Console console;
 
   const auto strategy = abguess::make_strategy(options.strategy);
   const auto game = std::make_unique<abguess::Game>(console.in, console.out, std::cerr, *strategy,
-                                                    abguess::GameOptions{options.verbose});
+                                                    abguess::GameOptions{options.verbose, command_line.notation()});
   abguess::Store full;
-  abguess::reset(full);
+  abguess::reset(full, command_line.rules());
   switch (game->AI(first_guess_slot(options, full))) {
     case abguess::GameEnd::Solved:
       if (options.exit_when_solved) return EXIT_SOLVED;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "code.h"
+#include "rules.h"
 #include "store.h"
 
 namespace abguess {
@@ -34,13 +35,13 @@ constexpr int sample_count(int ln) {
 class GuessChooser {
  public:
   // Slot of the chosen guess (`mini`).  The store must hold at least one
-  // live code, all of four different digits; it is not changed.
+  // live code of its rules; it is not changed.
   int choose(const Store& store);
 
  private:
-  // A score in compact form, 5 * A + (A + B): 25 classes, equal exactly
-  // when the scores are equal.
-  static constexpr int SCORE_CLASSES = 25;
+  // A score in compact form, 7 * A + (A + B) with A + B at most six: equal
+  // exactly when the scores are equal.
+  static constexpr int SCORE_CLASSES = 7 * MOST_POSITIONS + MOST_POSITIONS + 1;
 
   struct Signature {
     std::uint32_t digit_set;      // bit d set for each digit d of the code
@@ -50,14 +51,25 @@ class GuessChooser {
   static Signature signature_of(Code c);
   static std::uint8_t score_class(Signature x, Signature y);
 
+  // Any rules: the symbol of position p in byte p, and how many times
+  // each symbol appears in four bits per symbol.
+  struct RuleSignature {
+    std::uint64_t packed_symbols;
+    std::uint64_t symbol_counts;
+  };
+  static RuleSignature rule_signature_of(const Rules& rules, Code c);
+  static std::uint8_t rule_score_class(int positions, RuleSignature x, RuleSignature y);
+
   int sample_store(const Store& store, int add);
   void score_sampled_pairs(int sampled);
+  void score_sampled_pairs_under(const Rules& rules, int sampled);
   int lowest_total_index(int sampled) const;
 
   // The sampled codes' signatures, one array per field so that a row of
   // scores is computed many codes at a time.
   std::array<std::uint32_t, MAXIMUM> sampled_digit_sets_{};
   std::array<std::uint32_t, MAXIMUM> sampled_packed_digits_{};
+  std::array<RuleSignature, MAXIMUM> sampled_rule_signatures_{};
   std::array<std::array<std::uint8_t, MAXIMUM>, MAXIMUM> pair_class_{};
   std::array<std::array<std::uint16_t, SCORE_CLASSES>, MAXIMUM> class_counts_{};
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code.h"
+#include "rules.h"
 #include "strategy.h"
 #include "tally.h"
 
@@ -32,8 +33,9 @@ struct StrategyResult {
   void add(const StrategyResult& other);
 };
 
-// Plays the strategy from `first` against every secret with honest answers.
-StrategyResult evaluate_first_guess(Code first, Strategy& strategy);
+// Plays the strategy from `first` against every secret of the rules with
+// honest answers.
+StrategyResult evaluate_first_guess(Code first, Strategy& strategy, const Rules& rules = {});
 
 // The same from every first guess, on `workers` threads, each with a
 // strategy of its own from `make_strategy`; results in the order of the
@@ -41,6 +43,7 @@ StrategyResult evaluate_first_guess(Code first, Strategy& strategy);
 // thread with the number of first guesses done.
 std::vector<StrategyResult> evaluate_first_guesses(const std::vector<Code>& firsts,
                                                    const std::function<std::unique_ptr<Strategy>()>& make_strategy,
-                                                   int workers, const std::function<void(int done)>& tick = {});
+                                                   int workers, const std::function<void(int done)>& tick = {},
+                                                   const Rules& rules = {});
 
 }  // namespace abguess

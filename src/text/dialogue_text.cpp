@@ -4,6 +4,18 @@
 
 namespace abguess {
 
+std::string impossible_answer_text(const Rules& rules) {
+  if (rules.positions == CODE_DIGITS) return std::string(IMPOSSIBLE_ANSWER);
+  const std::string n = std::to_string(rules.positions);
+  return "That answer is impossible: A and B are each 0 to " + n + ", together at most " + n + ", and " +
+         std::to_string(rules.positions - 1) + "A 1B cannot happen.";
+}
+
+std::string not_a_guess_text(const Notation& notation) {
+  if (notation.kind() == "four different digits") return std::string(NOT_A_GUESS);
+  return "A guess is " + notation.kind() + ", such as " + notation.example() + ".";
+}
+
 std::string row_list_text(const std::vector<int>& rows) {
   std::string text = rows.size() == 1 ? "row " : "rows ";
   for (std::size_t i = 0; i < rows.size(); ++i) {

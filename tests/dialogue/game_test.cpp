@@ -179,7 +179,7 @@ TEST(VerboseTest, SaysHowManyCodesAreLeftBeforeEachNextGuess) {
   const int after_first = store.ln;
   filter(store, 4567, 3);
   const int after_second = store.ln;
-  const Played played = play(123, "0 0\nundo\n0 0\n0 3\n4 0\n", GameOptions{true});
+  const Played played = play(123, "0 0\nundo\n0 0\n0 3\n4 0\n", GameOptions{true, {}});
   const auto left = [](int n) { return std::to_string(n) + std::string(CODES_LEFT) + "\n"; };
   // After an undo the count of the codes the answers that stand leave is
   // said again; nothing after the last answer.
@@ -196,7 +196,7 @@ TEST(VerboseTest, SaysWhenAGuessCannotBeTheCode) {
   std::istringstream in("0 1\n0 2\n1 1\n");
   std::ostringstream out;
   std::ostringstream err;
-  Game game(in, out, err, optimal, GameOptions{true});
+  Game game(in, out, err, optimal, GameOptions{true, {}});
   game.AI(slot_of(123));
   const std::string text = out.str();
   // 0123 0A1B, 1456 0A2B, 5734 1A1B leave 61 codes; the next guess, 6730,

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess: --seed takes a whole number from 0 to 4294967295, not '4294967296'"},
         UsageCase{ABGUESS_BINARY, {"--first", "0123", "--first", "4567"},
                   "abguess: --first was given more than once; give it once"},
-        UsageCase{ABGUESS_BINARY, {"--first"}, "abguess: --first needs a value: four different digits such as 0123"},
+        UsageCase{ABGUESS_BINARY, {"--first"}, "abguess: --first needs a value: a code such as 0123"},
         UsageCase{ABGUESS_BINARY, {"--first", "1123"}, "abguess: --first takes four different digits such as 0123, not '1123'"},
         UsageCase{ABGUESS_BINARY, {"--strategy", "best"}, "abguess: --strategy takes classic or optimal, not 'best'"},
         UsageCase{ABGUESS_BINARY, {"--bogus"}, "abguess: there is no option --bogus"},

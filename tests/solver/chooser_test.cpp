@@ -108,19 +108,20 @@ TEST_F(ChooserTest, ChoosesFromTheFullStoreLikeTheReference) {
 // LARGE_SAMPLE codes sampled) are kept: they cost a second each.
 constexpr int LARGE_SAMPLE = 120;
 
-std::vector<Store> random_game_stores(int wanted, int large_wanted, std::uint32_t seed) {
+std::vector<Store> random_game_stores(int wanted, int large_wanted, std::uint32_t seed, const Rules& rules = {}) {
   std::mt19937 random(seed);
   Store full;
-  reset(full);
+  reset(full, rules);
+  const int codes = full.ln;
   auto chooser = std::make_unique<GuessChooser>();
   std::vector<Store> stores;
   int large = 0;
   while (static_cast<int>(stores.size()) < wanted) {
     Store store = full;
-    const Code secret = full.l[random() % CODE_COUNT];
-    Code g = full.l[random() % CODE_COUNT];
+    const Code secret = full.l[random() % codes];
+    Code g = full.l[random() % codes];
     for (;;) {
-      filter(store, g, guess(secret, g));
+      filter(store, g, score(rules, secret, g));
       if (store.ln < 2) break;
       if (sample_count(store.ln) <= LARGE_SAMPLE || large < large_wanted) {
         large += sample_count(store.ln) > LARGE_SAMPLE ? 1 : 0;
@@ -129,7 +130,7 @@ std::vector<Store> random_game_stores(int wanted, int large_wanted, std::uint32_
       switch (random() % 3) {
         case 0: g = store.l[chooser->choose(store)]; break;
         case 1: g = store.l[random() % store.ln]; break;
-        default: g = full.l[random() % CODE_COUNT]; break;
+        default: g = full.l[random() % codes]; break;
       }
     }
   }
@@ -149,6 +150,29 @@ TEST_F(ChooserTest, AgreesWithTheReferenceOnStoresOfRandomGames) {
   EXPECT_EQ(smallest, 2);
   EXPECT_GT(largest, 2 * MAXIMUM);
 }
+
+// Under other rules the chooser scores with its own kernel; the reference
+// scores with the rules' plain score function.
+class ChooserRulesTest : public ::testing::TestWithParam<Rules> {};
+
+TEST_P(ChooserRulesTest, AgreesWithTheReferenceUnderOtherRules) {
+  const Rules rules = GetParam();
+  auto chooser = std::make_unique<GuessChooser>();
+  Store full;
+  reset(full, rules);
+  EXPECT_EQ(chooser->choose(full), reference_choose(full));
+  int largest = 0;
+  for (const Store& store : random_game_stores(150, 2, 20261212, rules)) {
+    ASSERT_EQ(chooser->choose(store), reference_choose(store)) << "store of " << store.ln;
+    largest = std::max(largest, store.ln);
+  }
+  EXPECT_GE(largest, std::min(20, full.ln / 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, ChooserRulesTest,
+                         ::testing::Values(MASTERMIND_RULES, Rules{3, 10, false}, Rules{5, 4, true},
+                                           Rules{6, 10, true}, Rules{2, 3, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace abguess

@@ -1,6 +1,7 @@
 #include "reference_chooser.h"
 
 #include "chooser.h"
+#include "rules.h"
 
 namespace abguess::testing {
 
@@ -13,9 +14,9 @@ int reference_choose(const Store& store) {
   for (int i = 0; i < ln; i += add) {
     int maxjval = 0;
     for (int j = 0; j < ln; j += add) {
-      const Score gs = guess(l[i], l[j]);
+      const Score gs = score(store.rules, l[i], l[j]);
       for (int k = 0; k < ln; k += add) {
-        if (guess(l[j], l[k]) == gs) {
+        if (score(store.rules, l[j], l[k]) == gs) {
           ++maxjval;
           if (maxjval == minival) break;
         }
