@@ -12,6 +12,7 @@
 #include "classic_strategy.h"
 #include "evaluation.h"
 #include "reference_chooser.h"
+#include "rules.h"
 #include "store.h"
 
 namespace {
@@ -58,6 +59,38 @@ void BM_EvaluateFirstGuess(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvaluateFirstGuess)->Unit(benchmark::kMillisecond);
+
+// One reply of the classic strategy under the largest rules, 6 positions of
+// 10 symbols with repeats (1,000,000 codes): the first answer filters the
+// whole store, then the chooser picks the next guess.  The secret and the
+// first guess are fixed, so every run does the same work.
+void BM_LargestRulesFirstReply(benchmark::State& state) {
+  const abguess::Rules rules{6, 10, true};
+  abguess::Store full;
+  abguess::reset(full, rules);
+  abguess::Store live;
+  auto chooser = std::make_unique<abguess::GuessChooser>();
+  constexpr abguess::Code first = 1122;    // 001122
+  constexpr abguess::Code secret = 123456;
+  for (auto _ : state) {
+    abguess::filter_into(full, first, abguess::score(rules, secret, first), live);
+    benchmark::DoNotOptimize(chooser->choose(live));
+  }
+  state.counters["live"] = live.ln;
+}
+BENCHMARK(BM_LargestRulesFirstReply)->Unit(benchmark::kMillisecond);
+
+// The classic strategy's whole distribution under 5 positions of 8 symbols
+// with repeats (32768 codes), from one first guess.
+void BM_EvaluateFiveOfEightRepeats(benchmark::State& state) {
+  const abguess::Rules rules{5, 8, true};
+  auto classic = std::make_unique<abguess::ClassicStrategy>();
+  for (auto _ : state) {
+    const abguess::StrategyResult result = abguess::evaluate_first_guess(1234, *classic, rules);  // 01234
+    benchmark::DoNotOptimize(result.tally.guesses());
+  }
+}
+BENCHMARK(BM_EvaluateFiveOfEightRepeats)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // typed again leave the game as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "classic_strategy.h"
+#include "notation.h"
+#include "rules.h"
 #include "game.h"
 #include "honest_game.h"
 
@@ -33,16 +36,18 @@ constexpr int MOST_ANSWERS = 20;
 // honestly, one line per read.
 class HonestUser : public std::streambuf {
  public:
-  HonestUser(const std::ostringstream& shown, Code secret) : shown_(shown), secret_(secret) {}
+  HonestUser(const std::ostringstream& shown, Code secret, Notation notation = {})
+      : shown_(shown), secret_(secret), notation_(std::move(notation)) {}
 
  protected:
   int_type underflow() override {
     const std::string_view text = shown_.view();
     const std::size_t last = text.rfind(GUESS_PREFIX);
     if (last == std::string_view::npos || ++answers_ > MOST_ANSWERS) return traits_type::eof();
-    const std::string_view digits = text.substr(last + GUESS_PREFIX.size(), CODE_DIGITS);
-    const Code g = std::stoi(std::string(digits));
-    line_ = answer_text(guess(secret_, g)) + "\n";
+    const std::string_view written = text.substr(last + GUESS_PREFIX.size(), notation_.rules().positions);
+    const Code g = notation_.parse(written).value_or(-1);
+    if (g < 0) return traits_type::eof();
+    line_ = answer_text(score(notation_.rules(), secret_, g)) + "\n";
     setg(line_.data(), line_.data(), line_.data() + line_.size());
     return traits_type::to_int_type(line_[0]);
   }
@@ -50,6 +55,7 @@ class HonestUser : public std::streambuf {
  private:
   const std::ostringstream& shown_;
   Code secret_;
+  Notation notation_;
   std::string line_;
   int answers_ = 0;
 };
@@ -59,6 +65,55 @@ std::vector<Code> every_code() {
   reset(full);
   return {full.l.begin(), full.l.begin() + full.ln};
 }
+
+// Under other rules: every secret, or an evenly spread sample of them, is
+// found from a random first guess, with the codes written in the rules'
+// alphabet.
+struct RulesGameCase {
+  Rules rules;
+  std::string alphabet;
+  int secrets;  // how many secrets to play, spread over all the codes
+};
+
+class WholeGameRulesProperty : public ::testing::TestWithParam<RulesGameCase> {};
+
+TEST_P(WholeGameRulesProperty, HonestAnswersNameEverySecret) {
+  const RulesGameCase& c = GetParam();
+  const Notation notation(c.rules, c.alphabet);
+  const std::vector<Code> codes = all_codes(c.rules);
+  std::mt19937 random(20261212);
+  std::ostringstream out, err;
+  std::istream in(nullptr);
+  const auto classic = std::make_unique<ClassicStrategy>();
+  const auto game = std::make_unique<Game>(in, out, err, *classic, GameOptions{false, notation});
+  const std::size_t step = std::max<std::size_t>(1, codes.size() / static_cast<std::size_t>(c.secrets));
+  int longest = 0;
+  for (std::size_t i = random() % step; i < codes.size(); i += step) {
+    const Code secret = codes[i];
+    out.str("");
+    HonestUser user(out, secret, notation);
+    in.rdbuf(&user);
+    const int first_slot = static_cast<int>(random() % codes.size());
+    ASSERT_EQ(game->AI(first_slot), GameEnd::Solved) << notation.text(secret) << " slot " << first_slot;
+    const std::string_view text = out.view();
+    const std::string_view result = text.substr(text.rfind(RESULT_PREFIX));
+    const std::string named = std::string(RESULT_PREFIX) + notation.text(secret) + ". Guessed Times : ";
+    ASSERT_TRUE(result.starts_with(named)) << notation.text(secret) << ": " << result;
+    longest = std::max(longest, std::stoi(std::string(result.substr(named.size()))));
+  }
+  EXPECT_EQ(err.str(), "");
+  // The chooser is no optimal strategy, but it halves the codes left and
+  // better with each guess, far within the answers the user has.
+  EXPECT_LT(longest, MOST_ANSWERS / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, WholeGameRulesProperty,
+                         ::testing::Values(RulesGameCase{MASTERMIND_RULES, "RGBYOW", 1296},
+                                           RulesGameCase{Rules{3, 10, false}, "", 720},
+                                           RulesGameCase{Rules{5, 10, false}, "", 300},
+                                           RulesGameCase{Rules{6, 10, true}, "", 12},
+                                           RulesGameCase{Rules{1, 2, false}, "xy", 2}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(WholeGameProperty, HonestAnswersNameEverySecretFromARandomFirstGuess) {
   const std::vector<Code> codes = every_code();
