@@ -14,7 +14,9 @@ namespace abguess {
 
 namespace {
 
-// Answers a guess can get other than the exact one.
+// Answers a guess can get other than the exact one: 13 with four
+// positions, the most of any game the search takes, so the bound below
+// holds for all of them.
 constexpr int INEXACT_ANSWERS = 13;
 
 // The answer class the adversary gives to guess g at `set`, and how many
@@ -33,9 +35,9 @@ std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector
 
 }  // namespace
 
-Score evil_answer(const CodeSet& set, Code g) {
-  const SearchGame& game = four_of_ten();
-  return game.score(evil_class(game, indices_in(set), index_of_code(g)).first);
+Score evil_answer(const CodeSet& set, Code g, const Rules& rules) {
+  const SearchGame& game = search_game_for(rules);
+  return game.score(evil_class(game, indices_in(set), game.index_of_code(g)).first);
 }
 
 int par_lower_bound(int codes) {
@@ -45,7 +47,7 @@ int par_lower_bound(int codes) {
 
 class ParSearch::Engine {
  public:
-  Engine() : game_(four_of_ten()) {}
+  explicit Engine(const Rules& rules) : game_(search_game_for(rules)) {}
 
   // par() of `set`, with a guess reaching it; within the deadline, else the
   // best strategy found quickly and what was proven.
@@ -57,7 +59,7 @@ class ParSearch::Engine {
     const CodeSet key = key_of(set);
     const auto known = memory_.find(key);
     if (known != memory_.end() && known->second.exact) {
-      return {known->second.value, code_at(known->second.guess), known->second.value};
+      return {known->second.value, game_.code(known->second.guess), known->second.value};
     }
     int depth = std::max(par_lower_bound(static_cast<int>(set.size())),
                          known != memory_.end() ? known->second.value : 0);
@@ -65,14 +67,14 @@ class ParSearch::Engine {
     try {
       for (;; ++depth) {
         int guess = -1;
-        if (finishes(set, depth, history, &guess)) return {depth, code_at(guess), depth};
+        if (finishes(set, depth, history, &guess)) return {depth, game_.code(guess), depth};
       }
     } catch (const SearchInterrupted&) {
       // Searched one depth at a time from below: every depth under the one
       // being tried is proven too few.
       int guess = -1;
       const int reached = greedy_par(set, history, &guess);
-      return {reached, code_at(guess), std::min(depth, reached)};
+      return {reached, game_.code(guess), std::min(depth, reached)};
     }
   }
 
@@ -96,8 +98,8 @@ class ParSearch::Engine {
     }
   };
 
-  static CodeSet key_of(const std::vector<CodeIndex>& set) {
-    CodeSet key;
+  CodeSet key_of(const std::vector<CodeIndex>& set) const {
+    CodeSet key(game_.size());
     for (const CodeIndex c : set) key.set(c);
     return key;
   }
@@ -212,15 +214,16 @@ bool ParSearch::Engine::finishes(const std::vector<CodeIndex>& set, int depth, s
   return false;
 }
 
-ParSearch::ParSearch(bool use_known_pars) : engine_(std::make_unique<Engine>()), use_known_pars_(use_known_pars) {}
+ParSearch::ParSearch(bool use_known_pars, const Rules& rules)
+    : engine_(std::make_unique<Engine>(rules)), rules_(rules), use_known_pars_(use_known_pars && rules.is_classic()) {}
 ParSearch::~ParSearch() = default;
 
 std::size_t ParSearch::memory_entries() const { return engine_->memory_entries(); }
 void ParSearch::set_memory_limit(std::size_t entries) { engine_->set_memory_limit(entries); }
 
 ParValue ParSearch::par(std::span<const Row> rows, std::optional<Clock::time_point> deadline) {
-  std::vector<int> history = guesses_of(rows);
-  const CodeSet set = codes_fitting(rows);
+  std::vector<int> history = guesses_of(rows, rules_);
+  const CodeSet set = codes_fitting(rows, rules_);
   if (set.none()) throw std::invalid_argument("no code fits the rows");
   if (use_known_pars_) {
     if (set.all()) return {WHOLE_GAME_PAR, 123, WHOLE_GAME_PAR};
@@ -236,10 +239,10 @@ ParValue ParSearch::par(std::span<const Row> rows, std::optional<Clock::time_poi
 }
 
 Figure ParSearch::par_with(std::span<const Row> rows, Code g, std::optional<Clock::time_point> deadline) {
-  const CodeSet set = codes_fitting(rows);
-  if (set.count() == 1 && set.test(index_of_code(g))) return {1, 1};
+  const CodeSet set = codes_fitting(rows, rules_);
+  if (set.count() == 1 && set.test(engine_->game().index_of_code(g))) return {1, 1};
   std::vector<Row> with(rows.begin(), rows.end());
-  with.push_back({g, evil_answer(set, g)});
+  with.push_back({g, evil_answer(set, g, rules_)});
   const ParValue after = par(with, deadline);
   return {1 + after.par, 1 + after.lower};
 }

@@ -17,11 +17,13 @@
 
 #include "figure.h"
 #include "rows.h"
+#include "rules.h"
 
 namespace abguess {
 
-// The answer the adversary gives to g when `set` (not empty) is possible.
-Score evil_answer(const CodeSet& set, Code g);
+// The answer the adversary gives to g when `set` (not empty) of the rules'
+// codes is possible.
+Score evil_answer(const CodeSet& set, Code g, const Rules& rules = {});
 
 // A lower bound on par() that knows only the size of the set: a guess's
 // answers split the codes other than it into at most 13 parts, and the
@@ -52,8 +54,10 @@ class ParSearch {
   // positions, and each set remembered takes most of a kilobyte.
   static constexpr std::size_t DEFAULT_MEMORY_LIMIT = 20000;
 
-  // With `use_known_pars` false every par is searched, the first two too.
-  explicit ParSearch(bool use_known_pars = true);
+  // With `use_known_pars` false every par is searched, the first two too;
+  // the known pars are the classic game's.  The rules must pass
+  // search_limit_problem().
+  explicit ParSearch(bool use_known_pars = true, const Rules& rules = {});
   ~ParSearch();
   ParSearch(const ParSearch&) = delete;
   ParSearch& operator=(const ParSearch&) = delete;
@@ -68,6 +72,8 @@ class ParSearch {
   // keeps; `total` is reached, `lower` proven.
   Figure par_with(std::span<const Row> rows, Code g, std::optional<Clock::time_point> deadline = std::nullopt);
 
+  const Rules& rules() const { return rules_; }
+
   // Sets remembered now, and the limit past which the least useful go.
   std::size_t memory_entries() const;
   void set_memory_limit(std::size_t entries);
@@ -75,6 +81,7 @@ class ParSearch {
  private:
   class Engine;
   std::unique_ptr<Engine> engine_;
+  Rules rules_;
   bool use_known_pars_;
 };
 

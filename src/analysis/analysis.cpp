@@ -8,20 +8,22 @@
 
 namespace abguess {
 
-namespace {
-
-AnswerClass class_of(Score answer) { return four_of_ten().class_of(answer); }
-
-}  // namespace
-
 class Analysis::Engine {
  public:
-  explicit Engine(Objective objective)
-      : objective_(objective), search_(four_of_ten(), objective), early_(compiled_early_positions(objective)) {
+  Engine(Objective objective, const Rules& rules)
+      : objective_(objective),
+        rules_(rules),
+        space_(code_space(rules)),
+        game_(search_game_for(rules)),
+        search_(game_, objective),
+        // The tables of early positions are the classic game's.
+        early_(rules.is_classic() ? &compiled_early_positions(objective) : nullptr) {
     search_.set_memory_limit(Analysis::MEMORY_LIMIT);
   }
 
   Objective objective() const { return objective_; }
+  const Rules& rules() const { return rules_; }
+  const CodeSpace& space() const { return space_; }
 
   // total(S), a guess reaching it and its worst case, for the codes `set`
   // that fit `rows`.
@@ -35,13 +37,19 @@ class Analysis::Engine {
   std::optional<NextGuess> whole_game_value() const;
   NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
 
+  AnswerClass class_of(Score answer) const { return game_.class_of(answer); }
+
   Objective objective_;
+  Rules rules_;
+  const CodeSpace& space_;
+  const SearchGame& game_;
   SetSearch search_;
-  const EarlyPositions& early_;
+  const EarlyPositions* early_;
 };
 
 std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
-  const SearchGame& game = four_of_ten();
+  if (early_ == nullptr) return std::nullopt;
+  const SearchGame& game = game_;
   constexpr int FIRST = 0;  // 0123: every first guess is as good as any other
   std::vector<int> sizes(game.answer_classes(), 0);
   for (int c = 0; c < game.size(); ++c) ++sizes[game.answer(FIRST, c)];
@@ -55,7 +63,7 @@ std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
       deepest = std::max(deepest, search_.small_set_worst(n));
       continue;
     }
-    const auto entry = early_.after_one(static_cast<AnswerClass>(a));
+    const auto entry = early_->after_one(static_cast<AnswerClass>(a));
     if (!entry) return std::nullopt;
     whole.figure += Figure{entry->total, entry->total};
     deepest = std::max(deepest, entry->worst);
@@ -65,7 +73,8 @@ std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
 }
 
 std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::span<const Row> rows) const {
-  const SearchGame& game = four_of_ten();
+  if (early_ == nullptr) return std::nullopt;
+  const SearchGame& game = game_;
   const auto found = [&game](const EarlyValue& entry, const Relabelling& to_table) {
     const int best = to_table.inverse().apply(game, entry.best_guess);
     return NextGuess{code_at(best), {entry.total, entry.total}, entry.worst};
@@ -77,14 +86,14 @@ std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::
     const int first = index_of_code(rows[i].guess);
     const Relabelling to_first = to_first_guess(game, first);
     if (fits[i] == set) {
-      if (const auto entry = early_.after_one(class_of(rows[i].answer))) return found(*entry, to_first);
+      if (const auto entry = early_->after_one(class_of(rows[i].answer))) return found(*entry, to_first);
     }
     for (std::size_t j = 0; j < rows.size(); ++j) {
       if (j == i || (fits[i] & fits[j]) != set) continue;
       const int second = to_first.apply(game, index_of_code(rows[j].guess));
       const Relabelling to_second = to_canonical_second(game, second);
       const auto entry =
-          early_.after_two(class_of(rows[i].answer), to_second.apply(game, second), class_of(rows[j].answer));
+          early_->after_two(class_of(rows[i].answer), to_second.apply(game, second), class_of(rows[j].answer));
       if (entry) return found(*entry, to_second.after(to_first));
     }
   }
@@ -95,14 +104,14 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
                                            Clock::time_point deadline) {
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
-  std::vector<int> history = guesses_of(rows);
+  std::vector<int> history = guesses_of(rows, rules_);
   search_.set_deadline(deadline);
   try {
     int best = -1;
     const int total = search_.solve(codes.data(), n, UNBOUNDED, search_.max_parts(), history, &best);
     search_.set_deadline(std::nullopt);
     const int worst = search_.worst_case(codes.data(), n, history);
-    return NextGuess{code_at(best), {total, total}, worst};
+    return NextGuess{space_.code_at(best), {total, total}, worst};
   } catch (const SearchInterrupted&) {
     // Out of time: what was proven stays proven, and a strategy built
     // greedily on it gives an honest total to show beside it.
@@ -111,7 +120,7 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
     int guess = -1;
     int worst = 0;
     const int upper = search_.greedy_cost(codes.data(), n, history, &guess, &worst);
-    return NextGuess{code_at(guess), {upper, lower}, worst};
+    return NextGuess{space_.code_at(guess), {upper, lower}, worst};
   }
 }
 
@@ -120,7 +129,7 @@ NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows,
   // No code to guess: there is no best guess to give, nor a total.
   if (n == 0) throw NoCodeFits();
   if (n <= 2) {
-    const Code first = codes_in(set).front();
+    const Code first = space_.codes_in(set).front();
     const int cost = search_.small_set_cost(n);
     return NextGuess{first, {cost, cost}, search_.small_set_worst(n)};
   }
@@ -134,21 +143,22 @@ Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> ro
   Figure total{n, n};
   std::vector<Row> with_guess(rows.begin(), rows.end());
   with_guess.push_back({g, 0});
-  for (const Score answer : POSSIBLE_SCORES) {
+  for (const Score answer : possible_scores(rules_)) {
     // The part answered exactly is the guess itself: found, nothing more.
-    if (answer == EXACT) continue;
+    if (answer == rules_.exact()) continue;
     with_guess.back().answer = answer;
-    const CodeSet part = set & codes_fitting(with_guess.back());
+    const CodeSet part = set & codes_fitting(with_guess.back(), rules_);
     if (part.none()) continue;
     total += value(part, with_guess, deadline).figure;
   }
   return total;
 }
 
-Analysis::Analysis(Objective objective) : engine_(std::make_unique<Engine>(objective)) {}
+Analysis::Analysis(Objective objective, const Rules& rules) : engine_(std::make_unique<Engine>(objective, rules)) {}
 Analysis::~Analysis() = default;
 
 Objective Analysis::objective() const { return engine_->objective(); }
+const Rules& Analysis::rules() const { return engine_->rules(); }
 
 std::size_t Analysis::memory_entries() const { return engine_->memory_entries(); }
 
@@ -159,21 +169,21 @@ GuessesLost guesses_lost(const RowGrade& grade) {
 NoCodeFits::NoCodeFits() : std::invalid_argument("no code fits the rows") {}
 
 NextGuess Analysis::best_guess(std::span<const Row> rows, Clock::time_point deadline) {
-  return engine_->value(codes_fitting(rows), rows, deadline);
+  return engine_->value(codes_fitting(rows, rules()), rows, deadline);
 }
 
 Figure Analysis::guess_total(std::span<const Row> rows, Code g, Clock::time_point deadline) {
-  const CodeSet set = codes_fitting(rows);
+  const CodeSet set = codes_fitting(rows, rules());
   if (set.none()) throw NoCodeFits();
   return engine_->guess_total(set, rows, g, deadline);
 }
 
 RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::time_point deadline) {
-  const CodeSet set = codes_fitting(before);
+  const CodeSet set = codes_fitting(before, rules());
   RowGrade grade;
   grade.row = row;
   grade.codes_before = static_cast<int>(set.count());
-  grade.codes_after = static_cast<int>((set & codes_fitting(row)).count());
+  grade.codes_after = static_cast<int>((set & codes_fitting(row, rules())).count());
   const NextGuess best = engine_->value(set, before, deadline);
   grade.best = best.figure;
   grade.best_guess = best.guess;
@@ -196,21 +206,22 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
 Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
   Report report;
   report.objective = objective();
-  CodeSet set;
-  set.set();
+  const CodeSpace& space = engine_->space();
+  CodeSet set = space.every_code();
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    const CodeSet next = set & codes_fitting(rows[k]);
+    const CodeSet next = set & codes_fitting(rows[k], rules());
     if (next.none()) {
-      for (const int i : conflicting_rows(rows.first(k), rows[k])) report.conflict.push_back(i + 1);
+      for (const int i : conflicting_rows(rows.first(k), rows[k], rules())) report.conflict.push_back(i + 1);
       report.conflict.push_back(static_cast<int>(k) + 1);
-      report.codes_without = codes_without_each(rows.first(k + 1), report.conflict);
-      report.codes = codes_in(set);
+      report.codes_without = codes_without_each(rows.first(k + 1), report.conflict, rules());
+      report.codes = space.codes_in(set);
       return report;
     }
     set = next;
   }
-  report.codes = codes_in(set);
-  report.solved = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.answer == EXACT; });
+  report.codes = space.codes_in(set);
+  const Score exact = rules().exact();
+  report.solved = std::any_of(rows.begin(), rows.end(), [exact](const Row& row) { return row.answer == exact; });
   const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
   if (!report.solved && !named_already) report.best = engine_->value(set, rows, Clock::now() + budget);
   return report;

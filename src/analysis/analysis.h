@@ -26,6 +26,7 @@
 #include "code.h"
 #include "figure.h"
 #include "rows.h"
+#include "rules.h"
 #include "split_scan.h"
 
 namespace abguess {
@@ -57,7 +58,7 @@ GuessesLost guesses_lost(const RowGrade& grade);
 struct Report {
   Objective objective = Objective::Guessed;
   std::vector<Code> codes;  // the codes left, ascending
-  bool solved = false;      // a row was answered 4A 0B: the code is found
+  bool solved = false;      // a row was answered exactly (4A 0B): the code is found
   // Nothing when solved, or when the objective is named and one code is left.
   std::optional<NextGuess> best;
   std::vector<RowGrade> rows;
@@ -84,12 +85,14 @@ class Analysis {
   // through any number of positions stays within some tens of megabytes.
   static constexpr std::size_t MEMORY_LIMIT = 200000;
 
-  explicit Analysis(Objective objective);
+  // The rules must pass search_limit_problem().
+  explicit Analysis(Objective objective, const Rules& rules = {});
   ~Analysis();
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
   Objective objective() const;
+  const Rules& rules() const;
   // Sets remembered now.
   std::size_t memory_entries() const;
 

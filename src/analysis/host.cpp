@@ -4,12 +4,12 @@
 
 namespace abguess {
 
-Host Host::holding(Code secret) { return Host(secret); }
-Host Host::adversary() { return Host(std::nullopt); }
+Host Host::holding(Code secret, const Rules& rules) { return Host(secret, rules); }
+Host Host::adversary(const Rules& rules) { return Host(std::nullopt, rules); }
 
 Score Host::answer(Code g) const {
-  if (secret_) return abguess::guess(*secret_, g);
-  return evil_answer(codes_left(), g);
+  if (secret_) return score(rules_, *secret_, g);
+  return evil_answer(codes_left(), g, rules_);
 }
 
 Row Host::guess(Code g) {
@@ -27,10 +27,11 @@ bool Host::take_back() {
 Code Host::secret() const {
   if (secret_) return *secret_;
   const CodeSet left = codes_left();
-  for (int i = 0; i < CODE_COUNT; ++i) {
-    if (left.test(i)) return code_at(i);
+  const CodeSpace& space = code_space(rules_);
+  for (int i = 0; i < left.size(); ++i) {
+    if (left.test(i)) return space.code_at(i);
   }
-  return code_at(0);
+  return space.code_at(0);
 }
 
 }  // namespace abguess

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "rows.h"
+#include "rules.h"
 
 namespace abguess {
 
 class Host {
  public:
-  static Host holding(Code secret);
-  static Host adversary();
+  static Host holding(Code secret, const Rules& rules = {});
+  static Host adversary(const Rules& rules = {});
+
+  const Rules& rules() const { return rules_; }
 
   bool is_adversary() const { return !secret_; }
   // The answer to g after the rows so far; true of some code that fits
@@ -25,16 +28,17 @@ class Host {
   bool take_back();
 
   const std::vector<Row>& rows() const { return rows_; }
-  CodeSet codes_left() const { return codes_fitting(rows_); }
-  bool found() const { return !rows_.empty() && rows_.back().answer == EXACT; }
+  CodeSet codes_left() const { return codes_fitting(rows_, rules_); }
+  bool found() const { return !rows_.empty() && rows_.back().answer == rules_.exact(); }
   // The secret: the one fixed, or for the adversary the smallest code still
   // possible.
   Code secret() const;
 
  private:
-  explicit Host(std::optional<Code> secret) : secret_(secret) {}
+  Host(std::optional<Code> secret, const Rules& rules) : secret_(secret), rules_(rules) {}
 
   std::optional<Code> secret_;
+  Rules rules_;
   std::vector<Row> rows_;
 };
 

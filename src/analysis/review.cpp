@@ -60,7 +60,7 @@ Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, Cloc
   add_up(review);
   if (!played.empty()) {
     review.best_from_first = analysis.guess_total({}, played.front().row.guess, after(budget));
-    review.codes = CODE_COUNT;
+    review.codes = analysis.rules().code_count();
   }
   return review;
 }
@@ -74,8 +74,8 @@ Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& par
     through.push_back(guess.row);
     const ParValue best = pars.par(guess.before, after(budget));
     const Figure yours = pars.par_with(guess.before, guess.row.guess, after(budget));
-    line.grade.codes_before = static_cast<int>(codes_fitting(guess.before).count());
-    line.grade.codes_after = static_cast<int>(codes_fitting(through).count());
+    line.grade.codes_before = static_cast<int>(codes_fitting(guess.before, pars.rules()).count());
+    line.grade.codes_after = static_cast<int>(codes_fitting(through, pars.rules()).count());
     line.grade.best = {best.par, best.lower};
     line.grade.yours = yours;
     // The player's guess is the best found when nothing found beats it.

@@ -41,54 +41,63 @@ long long choices(int n, int k) {
 
 }  // namespace
 
-CodeSet codes_fitting(const Row& row) {
-  CodeSet set;
-  for (int i = 0; i < CODE_COUNT; ++i) {
-    if (guess(code_at(i), row.guess) == row.answer) set.set(i);
+CodeSet codes_fitting(const Row& row, const Rules& rules) {
+  if (rules.is_classic()) {
+    CodeSet set;
+    for (int i = 0; i < CODE_COUNT; ++i) {
+      if (guess(code_at(i), row.guess) == row.answer) set.set(i);
+    }
+    return set;
+  }
+  const CodeSpace& space = code_space(rules);
+  CodeSet set = space.no_codes();
+  for (int i = 0; i < space.size(); ++i) {
+    if (score(rules, space.code_at(i), row.guess) == row.answer) set.set(i);
   }
   return set;
 }
 
-CodeSet codes_fitting(std::span<const Row> rows) {
-  CodeSet set;
-  set.set();
-  for (const Row& row : rows) set &= codes_fitting(row);
+CodeSet codes_fitting(std::span<const Row> rows, const Rules& rules) {
+  CodeSet set = code_space(rules).every_code();
+  for (const Row& row : rows) set &= codes_fitting(row, rules);
   return set;
 }
 
 std::vector<CodeIndex> indices_in(const CodeSet& set) {
   std::vector<CodeIndex> codes;
-  for (int i = 0; i < CODE_COUNT; ++i) {
+  for (int i = 0; i < set.size(); ++i) {
     if (set.test(i)) codes.push_back(static_cast<CodeIndex>(i));
   }
   return codes;
 }
 
-std::vector<int> guesses_of(std::span<const Row> rows) {
+std::vector<int> guesses_of(std::span<const Row> rows, const Rules& rules) {
   std::vector<int> guesses;
+  const CodeSpace& space = code_space(rules);
   for (const Row& row : rows) {
-    const int g = index_of_code(row.guess);
+    const int g = space.index_of(row.guess);
     if (std::find(guesses.begin(), guesses.end(), g) == guesses.end()) guesses.push_back(g);
   }
   return guesses;
 }
 
-std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers) {
+std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers,
+                                    const Rules& rules) {
   std::vector<int> counts;
   for (const int number : numbers) {
     std::vector<Row> others(rows.begin(), rows.end());
     others.erase(others.begin() + (number - 1));
-    counts.push_back(static_cast<int>(codes_fitting(others).count()));
+    counts.push_back(static_cast<int>(codes_fitting(others, rules).count()));
   }
   return counts;
 }
 
-std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last) {
-  const CodeSet last_fits = codes_fitting(last);
+std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last, const Rules& rules) {
+  const CodeSet last_fits = codes_fitting(last, rules);
   std::vector<CodeSet> fits;
   CodeSet all = last_fits;
   for (const Row& row : earlier) {
-    fits.push_back(codes_fitting(row));
+    fits.push_back(codes_fitting(row, rules));
     all &= fits.back();
   }
   if (all.any()) return {};

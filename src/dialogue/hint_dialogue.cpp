@@ -11,15 +11,26 @@ namespace abguess {
 
 namespace {
 
-constexpr std::string_view HELP_INTRO[] = {
-    "Type a row as the guess and its answer: 0123 1A2B, 0123 1 2 or 0123 1a 2b.",
+// The greeting and the first line of help, with a code of the rules.
+std::string greeting(const Notation& notation) {
+  return "Type each guess and its answer, such as " + notation.example() + " 1A2B; help lists the commands.";
+}
+
+std::string row_forms(const Notation& notation) {
+  const std::string code = notation.example();
+  return "Type a row as the guess and its answer: " + code + " 1A2B, " + code + " 1 2 or " + code + " 1a 2b.";
+}
+
+constexpr std::string_view HELP_REST[] = {
     "After each row: the codes left, the best next guess and what your guess cost.",
     "Commands:",
 };
 
-std::string row_text(const Row& row) { return code_string(row.guess) + " " + answer_text(row.answer); }
-
 }  // namespace
+
+std::string HintDialogue::row_text(const Row& row) const {
+  return options_.notation.text(row.guess) + " " + answer_text(row.answer);
+}
 
 std::string conflict_text(const std::vector<int>& earlier, const std::vector<int>& codes_without) {
   return "No code fits that row together with " + row_list_text(earlier) +
@@ -49,8 +60,8 @@ HintDialogue::HintDialogue(std::istream& in, std::ostream& out, Analysis& analys
 }
 
 void HintDialogue::run() {
-  talk_.say(HINT_GREETING);
-  talk_.say(counting_text(analysis_.objective()));
+  talk_.say(greeting(options_.notation));
+  talk_.say(counting_text(analysis_.objective(), rules()));
   while (!quit_) {
     talk_.ask("Row " + std::to_string(rows_.size() + 1) + ": ");
     const std::optional<std::string> line = talk_.read_line();
@@ -76,25 +87,25 @@ void HintDialogue::drop(std::string_view argument) {
 }
 
 void HintDialogue::add_row(const std::string& line) {
-  const RowRead read = parse_row(line);
+  const RowRead read = parse_row(line, options_.notation);
   if (read.problem != RowProblem::None) {
-    talk_.say(row_problem_text(read.problem));
+    talk_.say(row_problem_text(read.problem, options_.notation));
     return;
   }
-  const std::vector<int> earlier = conflicting_rows(rows_, read.row);
+  const std::vector<int> earlier = conflicting_rows(rows_, read.row, rules());
   if (!earlier.empty()) {
     // For each row named, the codes left with the new row if it alone went.
     std::vector<int> numbers;
     for (const int i : earlier) numbers.push_back(i + 1);
     std::vector<Row> with_new = rows_;
     with_new.push_back(read.row);
-    talk_.say(conflict_text(numbers, codes_without_each(with_new, numbers)));
+    talk_.say(conflict_text(numbers, codes_without_each(with_new, numbers, rules())));
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;
   const RowGrade grade = talk_.while_thinking([&] { return analysis_.grade(rows_, read.row, deadline); });
   rows_.push_back(read.row);
-  talk_.say(grade_line(static_cast<int>(rows_.size()), grade));
+  talk_.say(grade_line(static_cast<int>(rows_.size()), grade, options_.notation));
   show_position();
 }
 
@@ -107,7 +118,7 @@ void HintDialogue::take_back(std::size_t index, std::string_view verb) {
 
 void HintDialogue::show_position() {
   const Report report = talk_.while_thinking([&] { return analysis_.position(rows_, options_.budget); });
-  for (const std::string& line : report_lines(report, options_.list)) talk_.say(line);
+  for (const std::string& line : report_lines(report, options_.list, options_.notation)) talk_.say(line);
 }
 
 void HintDialogue::show_rows() {
@@ -119,7 +130,8 @@ void HintDialogue::show_rows() {
 }
 
 void HintDialogue::show_help() {
-  for (const std::string_view line : HELP_INTRO) talk_.say(line);
+  talk_.say(row_forms(options_.notation));
+  for (const std::string_view line : HELP_REST) talk_.say(line);
   for (const std::string& line : commands_.help_lines()) talk_.say(line);
 }
 

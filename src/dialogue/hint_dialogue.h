@@ -15,6 +15,7 @@
 
 #include "analysis.h"
 #include "conversation.h"
+#include "notation.h"
 #include "rows.h"
 
 namespace abguess {
@@ -27,6 +28,7 @@ inline constexpr std::string_view DROP_USAGE = "Type drop and the number of a ro
 struct HintOptions {
   int list = 10;  // list the codes left when at most this many
   std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each answer
+  Notation notation;  // the rules, and how codes are written; the analysis's rules
 };
 
 class HintDialogue {
@@ -49,6 +51,8 @@ class HintDialogue {
   void show_position();
   void show_rows();
   void show_help();
+  std::string row_text(const Row& row) const;
+  const Rules& rules() const { return options_.notation.rules(); }
 
   Conversation talk_;
   Commands commands_;

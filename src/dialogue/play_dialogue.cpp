@@ -12,8 +12,21 @@ namespace {
 constexpr std::string_view HELP_INTRO[] = {
     "Type a guess of four different digits, such as 0123; I answer with A (right",
     "digit, right place) and B (right digit, wrong place), as in 4567: 0A2B.",
-    "Commands:",
 };
+
+bool is_classic(const Notation& notation) { return notation.kind() == Notation().kind(); }
+
+std::string greeting(const Notation& notation, bool adversary) {
+  if (is_classic(notation)) return std::string(adversary ? ADVERSARY_GREETING : PLAY_GREETING);
+  const std::string secret = "I hold a secret of " + notation.kind() + " (such as " + notation.example() + ")";
+  return adversary ? secret + ", and I may change it\nas long as every answer stays true. Guess it; help lists the commands."
+                   : secret + ".\nGuess it; help lists the commands.";
+}
+
+std::string not_a_play(const Notation& notation) {
+  if (is_classic(notation)) return std::string(NOT_A_PLAY);
+  return "Please type " + notation.kind() + ", such as " + notation.example() + ", or help.";
+}
 
 }  // namespace
 
@@ -25,7 +38,7 @@ PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, Analysis& analys
       pars_(pars),
       draw_secret_(std::move(draw_secret)),
       options_(options),
-      host_(Host::adversary()) {
+      host_(Host::adversary(options.notation.rules())) {
   add_commands();
 }
 
@@ -39,14 +52,14 @@ void PlayDialogue::add_commands() {
 }
 
 void PlayDialogue::new_game() {
-  host_ = options_.adversary ? Host::adversary() : Host::holding(draw_secret_());
+  host_ = options_.adversary ? Host::adversary(rules()) : Host::holding(draw_secret_(), rules());
   played_.clear();
   standing_.clear();
   hint_pending_ = false;
   next_ = Next::Play;
-  talk_.say(options_.adversary ? ADVERSARY_GREETING : PLAY_GREETING);
-  // The adversary's pars count every guess, the last one answered 4A 0B.
-  talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_.objective()));
+  talk_.say(greeting(notation(), options_.adversary));
+  // The adversary's pars count every guess, the last one answered exactly.
+  talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_.objective(), rules()));
 }
 
 PlayEnd PlayDialogue::run() {
@@ -57,11 +70,11 @@ PlayEnd PlayDialogue::run() {
     const std::optional<std::string> line = talk_.read_line();
     if (!line) break;
     if (!command_word(*line).empty() && !commands_.run(*line)) {
-      const GuessRead read = read_guess(*line);
+      const GuessRead read = read_guess(*line, notation());
       if (read.problem == GuessProblem::None) {
         take_guess(read.code);
       } else {
-        talk_.say(read.problem == GuessProblem::NotAGuess ? NOT_A_GUESS : NOT_A_PLAY);
+        talk_.say(read.problem == GuessProblem::NotAGuess ? not_a_guess_text(notation()) : not_a_play(notation()));
       }
     }
     if (next_ == Next::Quit) {
@@ -80,7 +93,7 @@ PlayEnd PlayDialogue::run() {
   }
   // Stopped in the middle of a game: the player still learns the secret.
   talk_.end_line();
-  talk_.say("The secret was " + code_string(host_.secret()) + ".");
+  talk_.say("The secret was " + notation().text(host_.secret()) + ".");
   talk_.flush();
   return end;
 }
@@ -91,11 +104,11 @@ void PlayDialogue::take_guess(Code g) {
   standing_.push_back(played_.size());
   played_.push_back({before, row, hint_pending_, false});
   hint_pending_ = false;
-  talk_.say(code_string(row.guess) + ": " + answer_text(row.answer));
+  talk_.say(notation().text(row.guess) + ": " + answer_text(row.answer));
   if (!host_.found()) return;
   const std::size_t count = played_.size();
   const std::size_t taken_back = count - standing_.size();
-  std::string found = "Found " + code_string(g) + " in " + std::to_string(count) + (count == 1 ? " guess" : " guesses");
+  std::string found = "Found " + notation().text(g) + " in " + std::to_string(count) + (count == 1 ? " guess" : " guesses");
   if (taken_back > 0) found += " (" + std::to_string(taken_back) + " taken back)";
   talk_.say(found + ".");
   next_ = Next::GameOver;
@@ -112,13 +125,13 @@ void PlayDialogue::take_back() {
   host_.take_back();
   played_[standing_.back()].taken_back = true;
   standing_.pop_back();
-  talk_.say("Took back " + code_string(taken) + "; it still counts.");
+  talk_.say("Took back " + notation().text(taken) + "; it still counts.");
 }
 
 void PlayDialogue::give_up() {
   // The secret is known without any search: the one held, or the smallest
   // code the adversary still allows.
-  talk_.say("The secret was " + code_string(host_.secret()) + ".");
+  talk_.say("The secret was " + notation().text(host_.secret()) + ".");
   next_ = Next::GameOver;
 }
 
@@ -129,7 +142,7 @@ void PlayDialogue::hint() {
   if (options_.adversary) {
     const ParValue best = talk_.while_thinking([&] { return pars_.par(rows, deadline); });
     const std::string finish = std::to_string(best.par) + (best.par == 1 ? " guess surely finishes" : " guesses surely finish");
-    talk_.say("Hint: " + code_string(best.guess) + " (" + finish + " from here with it" +
+    talk_.say("Hint: " + notation().text(best.guess) + " (" + finish + " from here with it" +
               (best.proven() ? ", the par)"
                              : "; the par is at least " + std::to_string(best.lower) + ", not proven in the time given)"));
     return;
@@ -138,22 +151,28 @@ void PlayDialogue::hint() {
   if (!position.best) {
     // Counting as abguess does, one code left needs no more guessing; the
     // player still has to type it.
-    talk_.say("Hint: " + code_string(position.codes.front()) + " (the only code left)");
+    talk_.say("Hint: " + notation().text(position.codes.front()) + " (the only code left)");
     return;
   }
   const NextGuess& best = *position.best;
-  talk_.say("Hint: " + code_string(best.guess) + " (" +
+  talk_.say("Hint: " + notation().text(best.guess) + " (" +
             average_text(best.figure, static_cast<int>(position.codes.size())) + " guesses on average from it on, " +
             (best.figure.proven() ? "proven best)" : "the best found in the time given)"));
 }
 
 void PlayDialogue::show_left() {
-  const std::vector<Code> codes = codes_in(host_.codes_left());
-  talk_.say(codes_left_line(codes, 10));
+  const std::vector<Code> codes = code_space(rules()).codes_in(host_.codes_left());
+  talk_.say(codes_left_line(codes, 10, notation()));
 }
 
 void PlayDialogue::show_help() {
-  for (const std::string_view line : HELP_INTRO) talk_.say(line);
+  if (is_classic(notation())) {
+    for (const std::string_view line : HELP_INTRO) talk_.say(line);
+  } else {
+    talk_.say("Type a guess of " + notation().kind() + ", such as " + notation().example() + "; I answer with");
+    talk_.say("A (right symbol, right place) and B (right symbol, wrong place).");
+  }
+  talk_.say("Commands:");
   for (const std::string& line : commands_.help_lines()) talk_.say(line);
 }
 
@@ -163,7 +182,7 @@ void PlayDialogue::show_review() {
     return options_.adversary ? review_adversary_game(played_, pars_, options_.budget)
                               : review_game(played_, analysis_, options_.budget);
   });
-  for (const std::string& line : review_lines(review, host_.found(), static_cast<int>(played_.size()))) {
+  for (const std::string& line : review_lines(review, host_.found(), static_cast<int>(played_.size()), notation())) {
     talk_.say(line);
   }
 }

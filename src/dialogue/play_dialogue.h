@@ -18,6 +18,7 @@
 #include "analysis.h"
 #include "conversation.h"
 #include "host.h"
+#include "notation.h"
 #include "review.h"
 
 namespace abguess {
@@ -36,6 +37,7 @@ struct PlayOptions {
   bool adversary = false;
   bool review = true;
   std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each figure
+  Notation notation;  // the rules, and how codes are written; the analysis's and the pars' rules
 };
 
 // How a session ended.
@@ -73,6 +75,8 @@ class PlayDialogue {
   void give_up();
   void show_review();
   bool play_again();
+  const Notation& notation() const { return options_.notation; }
+  const Rules& rules() const { return options_.notation.rules(); }
 
   Conversation talk_;
   Commands commands_;

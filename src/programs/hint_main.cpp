@@ -11,6 +11,7 @@
 #include "hint_dialogue.h"
 #include "report_format.h"
 #include "row_reader.h"
+#include "search_game.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ int one_shot(const Options& options, const abguess::CommandLine& command_line, a
     return analysis.report(rows, budget);
   }();
   if (options.json) {
-    std::cout << abguess::report_json(report) << '\n';
+    std::cout << abguess::report_json(report, command_line.notation()) << '\n';
   } else {
-    std::vector<std::string> lines = abguess::report_lines(report, options.list);
-    lines.insert(lines.begin(), abguess::counting_text(report.objective));
+    std::vector<std::string> lines = abguess::report_lines(report, options.list, command_line.notation());
+    lines.insert(lines.begin(), abguess::counting_text(report.objective, command_line.rules()));
     for (const std::string& line : lines) {
       for (const std::string& fitted : abguess::fit_to_screen(line)) std::cout << fitted << '\n';
     }
@@ -74,26 +75,29 @@ int main(int argc, char** argv) {
                            "seconds to search for one answer (default 2); past it the best guess found is shown "
                            "with its proven bound");
   app.add_flag("--json", options.json, "print the report of the rows given as one JSON object");
+  command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  const abguess::Notation& notation = command_line.notation();
+  if (const auto problem = abguess::search_limit_problem(notation.rules())) return command_line.usage_failure(*problem);
 
   std::vector<abguess::Row> rows;
   for (std::size_t k = 0; k < options.rows.size(); ++k) {
-    const abguess::RowRead read = abguess::parse_row(options.rows[k]);
+    const abguess::RowRead read = abguess::parse_row(options.rows[k], notation);
     if (read.problem != abguess::RowProblem::None) {
       return command_line.usage_failure("row " + std::to_string(k + 1) + ", '" + options.rows[k] +
-                                        "': " + abguess::row_argument_problem_text(read.problem));
+                                        "': " + abguess::row_argument_problem_text(read.problem, notation));
     }
     rows.push_back(read.row);
   }
   const auto budget = abguess::seconds_to_duration(options.seconds);
   return command_line.guarded("analysing", [&]() {
-    abguess::Analysis analysis(options.objective);
+    abguess::Analysis analysis(options.objective, notation.rules());
     if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
     const auto editor = abguess::terminal_line_source();
     try {
-      abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget},
+      abguess::HintDialogue dialogue(console.in, console.out, analysis, abguess::HintOptions{options.list, budget, notation},
                                      &notice, editor.get());
       dialogue.run();
     } catch (const std::system_error& failure) {

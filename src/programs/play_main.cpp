@@ -14,6 +14,7 @@
 #include "console.h"
 #include "play_dialogue.h"
 #include "rows.h"
+#include "search_game.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ int main(int argc, char** argv) {
   abguess::CommandLine command_line("abguess-play", DESCRIPTION, EXIT_STATUSES);
   CLI::App& app = command_line.app();
   command_line.add_code("--secret", options.secret,
-                        "the secret of the first game, four different digits such as 0123 (default: drawn at "
-                        "random)");
+                        "the secret of the first game, a code such as 0123 (default: drawn at random)");
   command_line.add_seed(options.seed,
                         "seed for drawing secrets (default: the clock); the same seed draws the same secrets");
   app.add_flag("--evil", options.evil,
@@ -75,30 +75,34 @@ int main(int argc, char** argv) {
                            "seconds for each search of a hint or the review (default 2); past it a figure is "
                            "shown with its proven bound");
   app.add_flag("--no-review", options.no_review, "no review after a game");
+  command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
   if (const auto slip = ignored_with_evil(options, app)) return command_line.usage_failure(*slip);
+  const abguess::Notation& notation = command_line.notation();
+  if (const auto problem = abguess::search_limit_problem(notation.rules())) return command_line.usage_failure(*problem);
+  const abguess::CodeSpace& space = abguess::code_space(notation.rules());
 
   std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::optional<abguess::Code> first_secret = options.secret;
-  const auto draw_secret = [&generator, &first_secret]() {
+  const auto draw_secret = [&generator, &first_secret, &space]() {
     if (first_secret) {
       const abguess::Code secret = *first_secret;
       first_secret.reset();
       return secret;
     }
-    return abguess::code_at(std::uniform_int_distribution<int>(0, abguess::CODE_COUNT - 1)(generator));
+    return space.code_at(std::uniform_int_distribution<int>(0, space.size() - 1)(generator));
   };
 
   return command_line.guarded("playing", [&]() {
-    abguess::Analysis analysis(options.objective);
-    abguess::ParSearch pars;
+    abguess::Analysis analysis(options.objective, notation.rules());
+    abguess::ParSearch pars(true, notation.rules());
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
     const auto editor = abguess::terminal_line_source();
     try {
       abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
                                      abguess::PlayOptions{options.evil, !options.no_review,
-                                                          abguess::seconds_to_duration(options.seconds)},
+                                                          abguess::seconds_to_duration(options.seconds), notation},
                                      &notice, editor.get());
       return dialogue.run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
     } catch (const std::system_error& failure) {

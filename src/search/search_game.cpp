@@ -1,5 +1,10 @@
 #include "search_game.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -85,6 +90,25 @@ SearchGame::SearchGame(int positions, int symbols, bool repeats)
 const SearchGame& four_of_ten() {
   static const SearchGame game(4, 10);
   return game;
+}
+
+std::optional<std::string> search_limit_problem(const Rules& rules) {
+  if (rules.positions > MAX_POSITIONS || rules.code_count() > MOST_SEARCHED_CODES) {
+    return "the exact analysis takes games of at most " + std::to_string(MAX_POSITIONS) + " positions and " +
+           std::to_string(MOST_SEARCHED_CODES) + " codes; these rules have " + std::to_string(rules.positions) +
+           " positions and " + std::to_string(rules.code_count()) + " codes";
+  }
+  return std::nullopt;
+}
+
+const SearchGame& search_game_for(const Rules& rules) {
+  if (rules.is_classic()) return four_of_ten();
+  static std::mutex guard;
+  static std::map<std::tuple<int, int, bool>, std::unique_ptr<SearchGame>> games;
+  const std::lock_guard lock(guard);
+  auto& game = games[{rules.positions, rules.symbols, rules.repeats}];
+  if (!game) game = std::make_unique<SearchGame>(rules.positions, rules.symbols, rules.repeats);
+  return *game;
 }
 
 AnswerClass SearchGame::answer_class(int a, int b) const {

@@ -12,11 +12,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "code.h"
+#include "rules.h"
 
 namespace abguess {
 
@@ -87,6 +89,16 @@ class SearchGame {
 // The real game, four of ten digits, built once: its table of answers is
 // what every analysis of a position reads.
 const SearchGame& four_of_ten();
+
+// The most codes a searched game may have: its table holds an answer for
+// every pair of codes, 43 MB at 6561 codes (4 positions of 9 with repeats).
+inline constexpr int MOST_SEARCHED_CODES = 6561;
+// Why the exact search cannot take a game of these rules (too many
+// positions or codes), or nothing when it can.
+std::optional<std::string> search_limit_problem(const Rules& rules);
+// The game of these rules, built once and shared; the rules must pass
+// search_limit_problem().
+const SearchGame& search_game_for(const Rules& rules);
 
 // The relabellings of symbols and positions that leave every guess of a
 // history unchanged.  Each maps the candidates left by that history onto

@@ -61,58 +61,58 @@ std::string average_text(const Figure& figure, int codes) {
   return "between " + two_decimals(per_code(figure.lower, codes)) + " and " + two_decimals(per_code(figure.total, codes));
 }
 
-std::string codes_left_line(const std::vector<Code>& codes, int list) {
+std::string codes_left_line(const std::vector<Code>& codes, int list, const Notation& notation) {
   std::string line = std::to_string(codes.size()) + (codes.size() == 1 ? " code left" : " codes left");
   if (!codes.empty() && static_cast<int>(codes.size()) <= list) {
     line += ":";
     for (const Code c : codes) {
       line += ' ';
-      line += code_text(c).data();
+      line += notation.text(c);
     }
   }
   return line + ".";
 }
 
-std::string best_guess_line(const NextGuess& best, int codes) {
+std::string best_guess_line(const NextGuess& best, int codes, const Notation& notation) {
   std::string line = best.figure.proven() ? "Best next guess: " : "Best next guess found in the time given: ";
-  line += code_string(best.guess) + " (" + average_text(best.figure, codes) + " guesses on average from it on, " +
+  line += notation.text(best.guess) + " (" + average_text(best.figure, codes) + " guesses on average from it on, " +
           std::to_string(best.worst) + " at worst; ";
   line += best.figure.proven() ? "proven best)." : "not proven best)." ;
   return line;
 }
 
-std::string grade_line(int row_number, const RowGrade& grade) {
+std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation) {
   const int n = grade.codes_before;
   // The row's own guess is counted: the figure is the guesses from it on.
-  std::string line = "Row " + std::to_string(row_number) + ", " + code_string(grade.row.guess) + ": " +
+  std::string line = "Row " + std::to_string(row_number) + ", " + notation.text(grade.row.guess) + ": " +
                      average_text(grade.yours, n) + " guesses on average from this guess on";
   const bool as_good = grade.best.proven() && grade.yours.proven() && grade.yours.total == grade.best.total;
   if (as_good) {
     line += ", as from the best guess: none lost";
   } else {
-    line += ", " + average_text(grade.best, n) + " from the best guess (such as " + code_string(grade.best_guess) +
+    line += ", " + average_text(grade.best, n) + " from the best guess (such as " + notation.text(grade.best_guess) +
             "): " + lost_text(grade);
   }
   line += grade.best.proven() && grade.yours.proven() ? " (proven)." : " (not proven in the time given).";
   return line;
 }
 
-std::vector<std::string> report_lines(const Report& report, int list) {
+std::vector<std::string> report_lines(const Report& report, int list, const Notation& notation) {
   std::vector<std::string> lines;
   if (!report.conflict.empty()) {
     lines.push_back("No code fits " + row_list_text(report.conflict) + " together; please check them.");
     lines.push_back(dropping_text(report.conflict, report.codes_without));
     return lines;
   }
-  for (std::size_t k = 0; k < report.rows.size(); ++k) lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k]));
-  lines.push_back(codes_left_line(report.codes, list));
+  for (std::size_t k = 0; k < report.rows.size(); ++k) lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k], notation));
+  lines.push_back(codes_left_line(report.codes, list, notation));
   const int n = static_cast<int>(report.codes.size());
   if (report.solved) {
-    lines.push_back("Found " + code_string(report.codes.front()) + ".");
+    lines.push_back("Found " + notation.text(report.codes.front()) + ".");
   } else if (report.best) {
-    lines.push_back(best_guess_line(*report.best, n));
+    lines.push_back(best_guess_line(*report.best, n, notation));
   } else if (n == 1) {
-    lines.push_back("The code is " + code_string(report.codes.front()) + ".");
+    lines.push_back("The code is " + notation.text(report.codes.front()) + ".");
   }
   return lines;
 }
@@ -125,9 +125,10 @@ std::string whole_figure(const Figure& figure) {
 }
 
 // One played guess: the figure with it against the best, and the loss.
-std::string review_line(std::size_t number, const ReviewLine& line, bool whole, ShownLoss& loss) {
+std::string review_line(std::size_t number, const ReviewLine& line, bool whole, ShownLoss& loss,
+                        const Notation& notation) {
   const RowGrade& g = line.grade;
-  std::string text = std::to_string(number) + ". " + code_string(g.row.guess) + " " + answer_text(g.row.answer);
+  std::string text = std::to_string(number) + ". " + notation.text(g.row.guess) + " " + answer_text(g.row.answer);
   if (line.taken_back) {
     loss = {100, 100};
     return text + ", taken back: " + lost_text(loss, whole);
@@ -141,7 +142,7 @@ std::string review_line(std::size_t number, const ReviewLine& line, bool whole, 
     text += figure(g.yours) + (whole ? ", the par" : ", as the best");
   } else {
     text += figure(g.yours) + " against " + (whole ? "par " : "") + figure(g.best) + " with " +
-            code_string(g.best_guess);
+            notation.text(g.best_guess);
   }
   text += ": " + lost_text(loss, whole);
   if (!(g.best.proven() && g.yours.proven())) text += " (not proven in the time given)";
@@ -151,7 +152,7 @@ std::string review_line(std::size_t number, const ReviewLine& line, bool whole, 
 
 }  // namespace
 
-std::vector<std::string> review_lines(const Review& review, bool found, int guesses) {
+std::vector<std::string> review_lines(const Review& review, bool found, int guesses, const Notation& notation) {
   const bool whole = review.adversary;
   std::vector<std::string> lines;
   lines.push_back(whole ? "Review (guesses that surely finish with your guess, against the par):"
@@ -160,7 +161,7 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
   bool proven = true;
   for (std::size_t k = 0; k < review.lines.size(); ++k) {
     ShownLoss loss;
-    lines.push_back("  " + review_line(k + 1, review.lines[k], whole, loss));
+    lines.push_back("  " + review_line(k + 1, review.lines[k], whole, loss, notation));
     total.least += loss.least;
     total.most += loss.most;
     const RowGrade& g = review.lines[k].grade;
@@ -183,9 +184,10 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
   return lines;
 }
 
-std::string counting_text(Objective objective) {
-  return objective == Objective::Named ? "Counting the guesses until one code is left."
-                                       : "Counting every guess until the code is answered 4A 0B.";
+std::string counting_text(Objective objective, const Rules& rules) {
+  return objective == Objective::Named
+             ? "Counting the guesses until one code is left."
+             : "Counting every guess until the code is answered " + std::to_string(rules.positions) + "A 0B.";
 }
 
 std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without) {
@@ -199,20 +201,21 @@ std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& 
   return text + ".";
 }
 
-std::string report_json(const Report& report) {
+std::string report_json(const Report& report, const Notation& notation) {
   using nlohmann::json;
   json out;
   out["objective"] = std::string(objective_name(report.objective));
   out["counts"] = report.objective == Objective::Named ? "guesses until one code is left"
-                                                       : "every guess until the code is answered 4A0B";
+                                                       : "every guess until the code is answered " +
+                                                             answer_text(notation.rules().exact());
   out["codes_left"] = report.codes.size();
   json codes = json::array();
-  for (const Code c : report.codes) codes.push_back(code_string(c));
+  for (const Code c : report.codes) codes.push_back(notation.text(c));
   out["codes"] = codes;
   out["solved"] = report.solved;
   const int n = static_cast<int>(report.codes.size());
   if (report.best) {
-    json best = {{"guess", code_string(report.best->guess)},
+    json best = {{"guess", notation.text(report.best->guess)},
                  {"total", report.best->figure.total},
                  {"expected", rounded(per_code(report.best->figure.total, n))},
                  {"worst", report.best->worst},
@@ -224,14 +227,14 @@ std::string report_json(const Report& report) {
   }
   json rows = json::array();
   for (const RowGrade& grade : report.rows) {
-    json row = {{"guess", code_string(grade.row.guess)},
+    json row = {{"guess", notation.text(grade.row.guess)},
                 {"answer", answer_text(grade.row.answer)},
                 {"codes_before", grade.codes_before},
                 {"codes_after", grade.codes_after},
                 {"total_best", grade.best.total},
                 {"total_yours", grade.yours.total},
                 {"lost", rounded(per_code(grade.yours.total - grade.best.total, grade.codes_before))},
-                {"best_guess", code_string(grade.best_guess)},
+                {"best_guess", notation.text(grade.best_guess)},
                 {"proven", grade.best.proven() && grade.yours.proven()}};
     if (!grade.best.proven()) row["lower_best"] = grade.best.lower;
     if (!grade.yours.proven()) row["lower_yours"] = grade.yours.lower;

@@ -1,11 +1,13 @@
 // A position's analysis as the player reads it: lines of text, or one JSON
 // object for other programs.  Every figure says whether it is proven.
+// Codes are written in the notation given: by default the classic game's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "analysis.h"
+#include "notation.h"
 #include "review.h"
 
 namespace abguess {
@@ -18,35 +20,36 @@ std::string two_decimals(double value);
 std::string average_text(const Figure& figure, int codes);
 
 // "37 codes left: 0125 0126 ..." (the codes listed when at most `list`).
-std::string codes_left_line(const std::vector<Code>& codes, int list);
+std::string codes_left_line(const std::vector<Code>& codes, int list, const Notation& notation = {});
 
 // "Best next guess: 1245 (2.46 guesses on average from it on, 4 at worst;
 // proven best)."
-std::string best_guess_line(const NextGuess& best, int codes);
+std::string best_guess_line(const NextGuess& best, int codes, const Notation& notation = {});
 
 // "Row 2, 4567: 3.10 guesses on average from this guess on, 2.95 from the
 // best guess (such as 1245): 0.15 guesses lost (proven)."
-std::string grade_line(int row_number, const RowGrade& grade);
+std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation = {});
 
 // The lines after a row, or for a whole report: each row's grade, the codes
 // left, then the best next guess or what ends the game.
-std::vector<std::string> report_lines(const Report& report, int list);
+std::vector<std::string> report_lines(const Report& report, int list, const Notation& notation = {});
 
 // The review after a game of abguess-play: a heading, one line per guess
 // played (those taken back too), and the sum; each within 80 columns.
 // `found`: the code was found, else the player gave up; `guesses`: how
 // many were played.
-std::vector<std::string> review_lines(const Review& review, bool found, int guesses);
+std::vector<std::string> review_lines(const Review& review, bool found, int guesses,
+                                      const Notation& notation = {});
 
 // "Counting every guess until the code is answered 4A 0B.": what every
 // figure of a report counts under the objective.
-std::string counting_text(Objective objective);
+std::string counting_text(Objective objective, const Rules& rules = {});
 
 // "Dropping row 1 leaves 14 codes; dropping row 3 leaves no code.": for
 // rows that conflict, which one to check first.
 std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without);
 
 // The report as one JSON object on one line.
-std::string report_json(const Report& report);
+std::string report_json(const Report& report, const Notation& notation = {});
 
 }  // namespace abguess

@@ -11,18 +11,17 @@ namespace abguess {
 
 namespace {
 
-constexpr std::string_view NOT_A_ROW = "Please type a guess and its answer, such as 0123 1A2B, or help.";
 
 bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
 
 }  // namespace
 
-RowRead parse_row(std::string_view text) {
+RowRead parse_row(std::string_view text, const Notation& notation) {
   std::size_t at = 0;
   while (at < text.size() && is_blank(text[at])) ++at;
   const std::size_t guess_start = at;
   while (at < text.size() && !is_blank(text[at]) && text[at] != ':') ++at;
-  const GuessRead guess = read_guess(text.substr(guess_start, at - guess_start));
+  const GuessRead guess = read_guess(text.substr(guess_start, at - guess_start), notation);
   if (guess.problem == GuessProblem::NotDigits) return {RowProblem::NotARow, {}};
   if (guess.problem == GuessProblem::NotAGuess) return {RowProblem::NotAGuess, {}};
   if (at < text.size() && text[at] == ':') ++at;
@@ -32,23 +31,25 @@ RowRead parse_row(std::string_view text) {
   if (answer.outcome != ReadOutcome::Answer) return {RowProblem::NotARow, {}};
   if (rest.rdbuf()->sgetc() != std::char_traits<char>::eof()) return {RowProblem::NotARow, {}};
   const std::int64_t value = response_value(answer.a, answer.b);
-  if (!is_possible_score(value)) return {RowProblem::Impossible, {}};
+  if (!is_possible_score(notation.rules(), value)) return {RowProblem::Impossible, {}};
   return {RowProblem::None, Row{guess.code, static_cast<Score>(value)}};
 }
 
-std::string_view row_problem_text(RowProblem problem) {
+std::string row_problem_text(RowProblem problem, const Notation& notation) {
   switch (problem) {
-    case RowProblem::NotAGuess: return NOT_A_GUESS;
-    case RowProblem::Impossible: return IMPOSSIBLE_ANSWER;
+    case RowProblem::NotAGuess: return not_a_guess_text(notation);
+    case RowProblem::Impossible: return impossible_answer_text(notation.rules());
     case RowProblem::None:
     case RowProblem::NotARow: break;
   }
-  return NOT_A_ROW;
+  return "Please type a guess and its answer, such as " + notation.example() + " 1A2B, or help.";
 }
 
-std::string row_argument_problem_text(RowProblem problem) {
-  if (problem == RowProblem::NotARow) return "a row is a guess and its answer joined by a colon, such as 0123:1A2B";
-  std::string text(row_problem_text(problem));
+std::string row_argument_problem_text(RowProblem problem, const Notation& notation) {
+  if (problem == RowProblem::NotARow) {
+    return "a row is a guess and its answer joined by a colon, such as " + notation.example() + ":1A2B";
+  }
+  std::string text(row_problem_text(problem, notation));
   if (!text.empty() && text.back() == '.') text.pop_back();
   // A sentence of its own in a dialogue, part of one here.
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "notation.h"
 #include "rows.h"
 
 namespace abguess {
@@ -22,12 +23,13 @@ struct RowRead {
   Row row;
 };
 
-RowRead parse_row(std::string_view text);
+// A row of the notation's rules and codes.
+RowRead parse_row(std::string_view text, const Notation& notation = {});
 
 // The one-line reason for a refused row typed in a dialogue.
-std::string_view row_problem_text(RowProblem problem);
+std::string row_problem_text(RowProblem problem, const Notation& notation = {});
 // The same for a row given as an argument, in the form arguments take
 // ("0123:1A2B"), without a closing full stop: it goes into a usage error.
-std::string row_argument_problem_text(RowProblem problem);
+std::string row_argument_problem_text(RowProblem problem, const Notation& notation = {});
 
 }  // namespace abguess

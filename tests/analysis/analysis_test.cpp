@@ -11,6 +11,7 @@
 
 #include "adversary.h"
 #include "analysis.h"
+#include "rules.h"
 #include "early_positions.h"
 #include "optimal_strategy.h"
 #include "reference_search.h"
@@ -148,6 +149,73 @@ TEST_P(AnalysisOfSmallSets, EqualsThePlainSearchOfTheRealGame) {
 
 INSTANTIATE_TEST_SUITE_P(BothObjectives, AnalysisOfSmallSets, ::testing::Values(Objective::Named, Objective::Guessed),
                          [](const auto& info) { return objective_label(info.param); });
+
+// Under other rules the analysis has no tables: every position is searched.
+// Positions of random games with few codes left, and the whole of small
+// games, against the plain search.
+struct RulesAnalysisCase {
+  Rules rules;
+  Objective objective;
+};
+
+class AnalysisUnderOtherRules : public ::testing::TestWithParam<RulesAnalysisCase> {};
+
+TEST_P(AnalysisUnderOtherRules, EqualsThePlainSearch) {
+  const RulesAnalysisCase& c = GetParam();
+  const SearchGame game(c.rules.positions, c.rules.symbols, c.rules.repeats);
+  const CodeSpace& space = code_space(c.rules);
+  Analysis analysis(c.objective, c.rules);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, space.size() - 1);
+  for (int trial = 0; trial < 8; ++trial) {
+    const Code secret = space.code_at(pick(random));
+    std::vector<Row> rows;
+    while (codes_fitting(rows, c.rules).count() > 8) {
+      const Code g = space.code_at(pick(random));
+      rows.push_back({g, score(c.rules, secret, g)});
+    }
+    std::vector<int> set;
+    for (const Code code : space.codes_in(codes_fitting(rows, c.rules))) set.push_back(space.index_of(code));
+    const NextGuess best = analysis.best_guess(rows, far_away());
+    ASSERT_TRUE(best.figure.proven());
+    ASSERT_EQ(best.figure.total, testing::plain_set_cost(game, c.objective, set)) << "trial " << trial;
+    const Code poor = space.code_at(pick(random));
+    EXPECT_EQ(analysis.guess_total(rows, poor, far_away()).total,
+              testing::plain_guess_cost(game, c.objective, set, space.index_of(poor)))
+        << "trial " << trial;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, AnalysisUnderOtherRules,
+                         ::testing::Values(RulesAnalysisCase{MASTERMIND_RULES, Objective::Guessed},
+                                           RulesAnalysisCase{MASTERMIND_RULES, Objective::Named},
+                                           RulesAnalysisCase{Rules{3, 10, false}, Objective::Guessed},
+                                           RulesAnalysisCase{Rules{3, 4, true}, Objective::Named}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The whole of a small game, from no rows: the least total over every
+// first guess.
+TEST(AnalysisUnderOtherRules, WholeSmallGamesEqualThePlainSearch) {
+  for (const Rules rules : {Rules{2, 3, true}, Rules{3, 4, false}, Rules{2, 5, true}}) {
+    for (const Objective objective : {Objective::Guessed, Objective::Named}) {
+      Analysis analysis(objective, rules);
+      const SearchGame game(rules.positions, rules.symbols, rules.repeats);
+      const NextGuess best = analysis.best_guess({}, far_away());
+      ASSERT_TRUE(best.figure.proven());
+      EXPECT_EQ(best.figure.total, testing::plain_least_total_any_first(game, objective))
+          << rules.positions << " of " << rules.symbols << " " << objective_label(objective);
+    }
+  }
+}
+
+// The published optimum of the board game (Koyama and Lai): 5625 guesses
+// over the 1296 secrets, every guess counted.
+TEST(AnalysisUnderOtherRules, WholeMastermindIsThePublishedOptimum) {
+  Analysis analysis(Objective::Guessed, MASTERMIND_RULES);
+  const NextGuess best = analysis.best_guess({}, far_away());
+  EXPECT_TRUE(best.figure.proven());
+  EXPECT_EQ(best.figure.total, 5625);
+}
 
 // The compiled-in table must agree with itself and with the whole game's
 // optimum: each first answer's set costs exactly the best of the 20 second

@@ -125,7 +125,7 @@ std::string run_hint(const std::string& typed, Objective objective = Objective::
   std::istringstream in(typed);
   std::ostringstream out;
   HintDialogue dialogue(in, out, objective == Objective::Named ? named : guessed,
-                        HintOptions{list, std::chrono::seconds(60)});
+                        HintOptions{list, std::chrono::seconds(60), {}});
   dialogue.run();
   return out.str();
 }

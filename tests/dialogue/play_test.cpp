@@ -18,6 +18,8 @@
 #include "guess_reader.h"
 #include "host.h"
 #include "play_dialogue.h"
+#include "notation.h"
+#include "rules.h"
 #include "report_format.h"
 #include "review.h"
 #include "rows.h"
@@ -222,7 +224,7 @@ Played play(const std::string& typed, bool adversary = false, Code secret = 5678
   std::istringstream in(typed);
   std::ostringstream out;
   PlayDialogue dialogue(in, out, objective == Objective::Named ? named : guessed, pars, [secret] { return secret; },
-                        PlayOptions{adversary, true, std::chrono::seconds(60)});
+                        PlayOptions{adversary, true, std::chrono::seconds(60), {}});
   const PlayEnd end = dialogue.run();
   return {out.str(), end, dialogue.host().rows()};
 }
@@ -255,6 +257,56 @@ TEST(PlayDialogue, RefusesWhatIsNotAGuessAndChangesNothing) {
     EXPECT_TRUE(played.rows.empty());
     EXPECT_EQ(played.end, PlayEnd::MidGame);
   }
+}
+
+// The board game's rules in colours: white pegs counted for repeated
+// symbols, letters read in either case, refusals that name the rules, and
+// hints and the review from the search of the rules' own game.
+TEST(PlayDialogueUnderOtherRules, PlaysTheBoardGameInColours) {
+  const Notation colours(MASTERMIND_RULES, "RGBYOW");
+  Analysis analysis(Objective::Guessed, MASTERMIND_RULES);
+  ParSearch pars(true, MASTERMIND_RULES);
+  const Code secret = *colours.parse("RRGG");
+  std::istringstream in("0123\nhint\nrgby\nGGRR\nRRGG\nn\n");
+  std::ostringstream out;
+  PlayDialogue dialogue(in, out, analysis, pars, [secret] { return secret; },
+                        PlayOptions{false, true, std::chrono::seconds(60), colours});
+  EXPECT_EQ(dialogue.run(), PlayEnd::AtTheEnd);
+  const std::string text = out.str();
+  EXPECT_TRUE(text.starts_with("I hold a secret of 4 symbols from RGBYOW (such as RGBY).\n")) << text;
+  EXPECT_TRUE(contains(text, "A guess is 4 symbols from RGBYOW, such as RGBY.\n")) << text;
+  // 4.34 guesses from the start: 5625 over 1296 codes, the published optimum.
+  EXPECT_TRUE(contains(text, "Hint: RRGB (4.34 guesses on average from it on, proven best)")) << text;
+  EXPECT_TRUE(contains(text, "RGBY: 1A1B\n")) << text;
+  EXPECT_TRUE(contains(text, "GGRR: 0A4B\n")) << text;
+  EXPECT_TRUE(contains(text, "RRGG: 4A0B\nFound RRGG in 3 guesses.\n")) << text;
+  EXPECT_TRUE(contains(text, "  1. RGBY 1A1B, 1296 -> ")) << text;
+  const std::vector<Row>& rows = dialogue.host().rows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& row : rows) EXPECT_EQ(row.answer, score(MASTERMIND_RULES, secret, row.guess));
+}
+
+// The adversary under other rules keeps the most codes with every answer.
+TEST(PlayDialogueUnderOtherRules, TheAdversaryKeepsTheMostCodes) {
+  const Rules rules{3, 5, true};
+  const Notation digits(rules);
+  Analysis analysis(Objective::Guessed, rules);
+  ParSearch pars(true, rules);
+  std::istringstream in("012\n334\n");
+  std::ostringstream out;
+  PlayDialogue dialogue(in, out, analysis, pars, [] { return 0; }, PlayOptions{true, true, std::chrono::seconds(60), digits});
+  EXPECT_EQ(dialogue.run(), PlayEnd::MidGame);
+  std::vector<Row> before;
+  for (const Row& row : dialogue.host().rows()) {
+    const CodeSet left = codes_fitting(before, rules);
+    std::size_t most = 0;
+    for (const Score answer : possible_scores(rules)) {
+      most = std::max(most, (left & codes_fitting(Row{row.guess, answer}, rules)).count());
+    }
+    before.push_back(row);
+    EXPECT_EQ(codes_fitting(before, rules).count(), most) << digits.text(row.guess);
+  }
+  EXPECT_EQ(before.size(), 2u);
 }
 
 TEST(PlayDialogue, RepeatsTheAnswerToARepeatedGuessAndTakesGuessesBack) {

@@ -52,7 +52,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess-eval: --all plays every first guess; give no first guess with it"},
         UsageCase{ABGUESS_HINT_BINARY, {"--list", "x"}, "abguess-hint: --list takes a whole number from 0 to 5040, not 'x'"},
         UsageCase{ABGUESS_PLAY_BINARY, {"--secret", "99"}, "abguess-play: --secret takes four different digits such as 0123, not '99'"},
-        UsageCase{ABGUESS_SOLVE_BINARY, {"--threads", "0"}, "abguess-solve: --threads takes a whole number from 1 to 64, not '0'"}),
+        UsageCase{ABGUESS_SOLVE_BINARY, {"--threads", "0"}, "abguess-solve: --threads takes a whole number from 1 to 64, not '0'"},
+        // The rules, the same in every program.
+        UsageCase{ABGUESS_BINARY, {"--positions", "7"}, "abguess: --positions takes a whole number from 1 to 6, not '7'"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--symbols", "11"}, "abguess-eval: --symbols takes a whole number from 2 to 10, not '11'"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "5", "--symbols", "4"},
+                  "abguess-eval: a code of 5 different symbols needs at least 5 symbols, not 4; give more --symbols, "
+                  "fewer --positions, or --repeats"},
+        UsageCase{ABGUESS_PLAY_BINARY, {"--mastermind", "--alphabet", "RGBYOr"},
+                  "abguess-play: --alphabet takes 6 different letters or digits, one for each symbol, not 'RGBYOr'"},
+        UsageCase{ABGUESS_PLAY_BINARY, {"--secret", "0123", "--mastermind"},
+                  "abguess-play: --secret takes 4 symbols from 123456 such as 1234, not '0123'"},
+        UsageCase{ABGUESS_BINARY, {"--mastermind", "--positions", "4"},
+                  "abguess: --mastermind is 4 positions of 6 symbols; give it without --positions or --symbols"},
+        UsageCase{ABGUESS_BINARY, {"--mastermind", "--strategy", "optimal"},
+                  "abguess: --strategy optimal is built in for the classic rules only (four different digits of "
+                  "ten); use --strategy classic under other rules"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--positions", "5"},
+                  "abguess-hint: the exact analysis takes games of at most 4 positions and 6561 codes; these rules "
+                  "have 5 positions and 30240 codes"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--mastermind", "1234:3A1B"},
+                  "abguess-hint: row 1, '1234:3A1B': that answer is impossible: A and B are each 0 to 4, together "
+                  "at most 4, and 3A 1B cannot happen"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--positions", "3", "012:2A1B"},
+                  "abguess-hint: row 1, '012:2A1B': that answer is impossible: A and B are each 0 to 3, together "
+                  "at most 3, and 2A 1B cannot happen"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class EveryProgram : public ::testing::TestWithParam<const char*> {};
