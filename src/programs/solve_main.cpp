@@ -29,15 +29,12 @@ using abguess::Objective;
 using Clock = std::chrono::steady_clock;
 
 constexpr int EXIT_DONE = 0;
-constexpr int REAL_POSITIONS = 4;
-constexpr int REAL_SYMBOLS = 10;
 
 struct Options {
   Objective objective = Objective::Named;
   std::string out_path;
-  int positions = REAL_POSITIONS;
-  int symbols = REAL_SYMBOLS;
-  bool repeats = false;
+  abguess::Rules rules;  // from the command line's rules, once parsed
+  abguess::Notation notation;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string early_path;
   std::vector<std::string> first_answers;
@@ -101,10 +98,6 @@ void end_progress_line(const std::function<void(double)>& progress) {
   if (progress) std::fputc('\n', stderr);
 }
 
-bool is_real_game(const Options& options) {
-  return options.positions == REAL_POSITIONS && options.symbols == REAL_SYMBOLS && !options.repeats;
-}
-
 // Each task uses some options and not others; one given where it does
 // nothing is a slip, refused before any search starts.
 std::optional<std::string> unused_option(const Options& options, const CLI::App& app) {
@@ -116,34 +109,42 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
     return std::nullopt;
   };
   if (options.par) {
-    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads",
-                                       "--repeats"})) {
+    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads"})) {
       return *name + " does nothing with --par; leave it out";
     }
-    if (!is_real_game(options)) return "--par is for the game of 4 of 10 digits";
     return std::nullopt;
   }
   if (!options.early_path.empty()) {
     if (given("--out")) return "--out does nothing with --early-positions, which writes its own file; leave it out";
-    if (!is_real_game(options)) return "--early-positions is for the game of 4 of 10 digits";
+    if (!options.rules.is_classic()) return "--early-positions is for the game of 4 of 10 digits";
     return std::nullopt;
   }
   if (given("--first-answers")) return "--first-answers only works with --early-positions";
-  if (!options.repeats && options.symbols < options.positions) {
-    return "--symbols must be at least --positions, unless --repeats is given";
-  }
   return std::nullopt;
+}
+
+// The smallest code whose symbols are all different (0123 in the classic
+// game), or, where there is none, the smallest code.
+abguess::Code plain_first_guess(const abguess::Rules& rules) {
+  const abguess::Rules different{rules.positions, rules.symbols, false};
+  if (abguess::rules_problem(different)) return abguess::all_codes(rules).front();
+  return abguess::all_codes(different).front();
 }
 
 int find_par(const abguess::CommandLine& command_line) {
   const auto start = Clock::now();
-  abguess::ParSearch search(false);
-  const std::vector<abguess::Row> first = {{123, abguess::evil_answer(abguess::CodeSet().set(), 123)}};
+  const abguess::Notation& notation = command_line.notation();
+  const abguess::Rules& rules = notation.rules();
+  abguess::ParSearch search(false, rules);
+  const abguess::Code first_guess = plain_first_guess(rules);
+  const std::vector<abguess::Row> first = {
+      {first_guess, abguess::evil_answer(abguess::code_space(rules).every_code(), first_guess, rules)}};
   const abguess::ParValue after_first = search.par(first);
   const abguess::ParValue whole = search.par({});
-  std::printf("par of the whole game: %d (first guess %s)\n", whole.par, abguess::code_text(whole.guess).data());
-  std::printf("par after 0123 answered 0A1B: %d (with %s)\n", after_first.par,
-              abguess::code_text(after_first.guess).data());
+  std::printf("par of the whole game: %d (first guess %s)\n", whole.par, notation.text(whole.guess).c_str());
+  std::printf("par after %s answered %s: %d (with %s)\n", notation.text(first_guess).c_str(),
+              abguess::answer_text(first.front().answer).c_str(), after_first.par,
+              notation.text(after_first.guess).c_str());
   std::printf("time: %.1f s\n", seconds_since(start));
   return command_line.finish_writing(EXIT_DONE);
 }
@@ -154,7 +155,7 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   for (const std::string& text : options.first_answers) {
     const std::optional<abguess::Score> answer = abguess::parse_answer_text(text);
     if (!answer) return command_line.usage_failure("--first-answers takes answers such as 0A2B, not '" + text + "'");
-    if (!abguess::is_possible_score(*answer)) {
+    if (!abguess::is_possible_score(abguess::Rules{}, *answer)) {
       return command_line.usage_failure(text + " is not an answer a guess can get");
     }
     first_answers.push_back(game.class_of(*answer));
@@ -180,19 +181,20 @@ void write_strategy(const Options& options, const abguess::SearchGame& game, con
                        "# Each line: the answers so far, then the next guess. Total " + std::to_string(report.total) +
                        " over " + std::to_string(game.size()) + " secrets.\n" +
                        "# Written by: abguess-solve --objective " + objective;
-  if (!is_real_game(options)) {
-    header += " --positions " + std::to_string(options.positions) + " --symbols " + std::to_string(options.symbols);
-    if (options.repeats) header += " --repeats";
+  if (!options.rules.is_classic()) {
+    header += " --positions " + std::to_string(options.rules.positions) + " --symbols " +
+              std::to_string(options.rules.symbols);
+    if (options.rules.repeats) header += " --repeats";
   }
   out.write(header + " --out FILE\n");
-  out.write(abguess::strategy_tree_text(report.strategy, options.positions));
+  out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
 void print_strategy_report(const Options& options, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
-  std::printf("game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.positions,
-              options.symbols, options.repeats ? " with repeats" : "", game.size(),
-              std::string(abguess::objective_name(options.objective)).c_str(), game.text(game.index_of_code(report.strategy.nodes[0].guess)).c_str());
+  std::printf("game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
+              options.rules.symbols, options.rules.repeats ? " with repeats" : "", game.size(),
+              std::string(abguess::objective_name(options.objective)).c_str(), options.notation.text(report.strategy.nodes[0].guess).c_str());
   std::printf("least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
               static_cast<double>(report.total) / game.size());
   std::printf("guesses, secrets:");
@@ -211,7 +213,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
     out.emplace(options.out_path);
     if (!out->opened()) return out->report_failure(command_line);
   }
-  const abguess::SearchGame game(options.positions, options.symbols, options.repeats);
+  const abguess::SearchGame& game = abguess::search_game_for(options.rules);
   const auto start = Clock::now();
   abguess::SearchOptions search_options;
   search_options.threads = options.threads;
@@ -243,18 +245,6 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                              "guessed: count until the code itself is guessed (the published count)");
   app.add_option("--out", options.out_path, "write the strategy to FILE, one line per decision")->type_name("FILE");
   command_line.expect("--out", "a file name");
-  app.add_option("--positions", options.positions,
-                 "digits in a code, 1 to 4 (default 4; fewer: a smaller game, for checking)")
-      ->check(CLI::Range(1, abguess::MAX_POSITIONS))
-      ->type_name("N");
-  command_line.expect("--positions", "a whole number from 1 to 4");
-  app.add_option("--symbols", options.symbols, "digits to choose from, up to 10 (default 10)")
-      ->check(CLI::Range(1, abguess::MAX_SYMBOLS))
-      ->type_name("N");
-  command_line.expect("--symbols", "a whole number from 1 to 10, at least --positions");
-  app.add_flag("--repeats", options.repeats,
-               "a digit may appear more than once in a code, as colours in the peg board game (Mastermind); "
-               "B then counts what that game calls white pegs");
   app.add_option("--threads", options.threads, "searching threads (default: one per core)")
       ->check(CLI::Range(1, 64))
       ->type_name("N");
@@ -272,6 +262,7 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                  "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
       ->type_name("ANSWER");
   command_line.expect("--first-answers", "answers such as 0A2B");
+  command_line.add_rules();
 }
 
 }  // namespace
@@ -286,7 +277,10 @@ int main(int argc, char** argv) {
   Options options;
   add_options(command_line, options);
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  options.rules = command_line.rules();
+  options.notation = command_line.notation();
   if (const auto slip = unused_option(options, command_line.app())) return command_line.usage_failure(*slip);
+  if (const auto problem = abguess::search_limit_problem(options.rules)) return command_line.usage_failure(*problem);
   return command_line.guarded("searching", [&]() {
     if (options.par) return find_par(command_line);
     if (!options.early_path.empty()) return find_early_positions(options, command_line);
