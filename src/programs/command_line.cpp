@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "abguess_version.h"
 #include "notation.h"
+#include "optimal_strategy.h"
 
 namespace abguess {
 
@@ -120,6 +123,70 @@ void CommandLine::add_rules() {
            storing(given.alphabet, [](const std::string& text) { return std::optional<std::string>(text); }),
            "the characters that write the symbols, such as RGBYOW (default the digits 0 to M-1); letters are "
            "read in either case");
+}
+
+void CommandLine::add_strategy(const std::string& description) {
+  strategy_registered_ = true;
+  app_.add_option("--strategy", strategy_name_, description)->type_name("classic|optimal|FILE");
+  expect("--strategy", "classic, optimal or a strategy file");
+  add_objective(strategy_objective_,
+                "the optimal strategy to play: named, fewest guesses until one code is left, as abguess counts "
+                "(default); guessed, until the code itself is guessed");
+}
+
+namespace {
+
+std::string text_of_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error(std::strerror(errno));
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw std::runtime_error(std::strerror(errno));
+  return text.str();
+}
+
+std::string rules_text(const Rules& rules) {
+  return std::to_string(rules.positions) + " positions of " + std::to_string(rules.symbols) + " symbols" +
+         (rules.repeats ? " with repeats" : "");
+}
+
+}  // namespace
+
+std::optional<std::string> CommandLine::settle_strategy() {
+  if (!strategy_registered_) return std::nullopt;
+  const Rules& rules = notation_.rules();
+  const bool objective_given = app_.count("--objective") > 0;
+  strategy_ = StrategyChoice{strategy_name_, nullptr};
+  if (strategy_name_ == "classic") {
+    if (objective_given) return "--objective picks an optimal strategy; it does nothing with --strategy classic";
+    return std::nullopt;
+  }
+  if (strategy_name_ == "optimal") {
+    strategy_.tree = compiled_optimal_strategy(rules, strategy_objective_);
+    if (!strategy_.tree) {
+      return "--strategy optimal is built in for the classic rules and --mastermind; for other rules write one "
+             "with abguess-solve --out FILE and give --strategy FILE";
+    }
+    return std::nullopt;
+  }
+  if (objective_given) return "--objective does nothing with a strategy file, which names its own";
+  std::string text;
+  try {
+    text = text_of_file(strategy_name_);
+  } catch (const std::exception& error) {
+    return "--strategy takes classic, optimal or a strategy file; cannot read '" + strategy_name_ + "': " +
+           error.what();
+  }
+  try {
+    strategy_.tree = std::make_shared<const StrategyFile>(parse_strategy_file(text));
+  } catch (const std::invalid_argument& error) {
+    return "'" + strategy_name_ + "' is not a strategy abguess-solve wrote: " + error.what();
+  }
+  if (strategy_.tree->rules != rules) {
+    return "'" + strategy_name_ + "' is a strategy for " + rules_text(strategy_.tree->rules) + ", not " +
+           rules_text(rules) + "; give its rules";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> CommandLine::settle_rules() {
@@ -319,6 +386,7 @@ std::optional<int> CommandLine::parse(int argc, char** argv) {
     return usage_failure(usage_error(error, arguments));
   }
   if (const auto problem = settle_rules()) return usage_failure(*problem);
+  if (const auto problem = settle_strategy()) return usage_failure(*problem);
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 #include "code.h"
 #include "notation.h"
 #include "rules.h"
+#include "strategies.h"
 #include "objective.h"
 #include "wrap.h"
 
@@ -63,6 +64,10 @@ class CommandLine {
   CLI::Option* add_seconds(double& seconds, const std::string& description);
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
+  // --strategy classic|optimal|FILE with --objective, which picks the
+  // optimal strategy; strategy() holds the pick once parsed.
+  void add_strategy(const std::string& description);
+  const StrategyChoice& strategy() const { return strategy_; }
 
   // What plain arguments may be given, for "unexpected argument" errors;
   // empty: none.
@@ -135,10 +140,16 @@ class CommandLine {
   };
   // The first usage error of the rules and the codes given under them.
   std::optional<std::string> settle_rules();
+  // The usage error of the strategy picked under the rules, if any.
+  std::optional<std::string> settle_strategy();
 
   std::string program_;
   std::string footer_;
   GivenRules given_rules_;
+  bool strategy_registered_ = false;
+  std::string strategy_name_ = "classic";
+  Objective strategy_objective_ = Objective::Named;
+  StrategyChoice strategy_;
   std::vector<std::unique_ptr<GivenCode>> given_codes_;
   Notation notation_;
   CLI::App app_;

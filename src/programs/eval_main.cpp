@@ -59,14 +59,14 @@ void print_rules(const abguess::Notation& notation) {
   std::printf("rules: %s, %d codes\n", notation.kind().c_str(), notation.rules().code_count());
 }
 
-int evaluate_one(Code first, const std::string& strategy_name, const abguess::Notation& notation) {
+int evaluate_one(Code first, const abguess::StrategyChoice& choice, const abguess::Notation& notation) {
   const auto start = Clock::now();
-  const auto strategy = abguess::make_strategy(strategy_name);
+  const auto strategy = abguess::make_strategy(choice);
   const StrategyResult result = abguess::evaluate_first_guess(first, *strategy, notation.rules());
   const double elapsed = seconds_since(start);
 
   print_rules(notation);
-  std::printf("strategy: %s\nfirst guess: %s\n", strategy_name.c_str(), notation.text(first).c_str());
+  std::printf("strategy: %s\nfirst guess: %s\n", choice.name.c_str(), notation.text(first).c_str());
   print_distribution(result);
   std::printf("worst (%d guesses):", result.tally.worst());
   const int shown = std::min<int>(WORST_SECRETS_SHOWN, static_cast<int>(result.worst_secrets.size()));
@@ -96,18 +96,24 @@ void report_progress(int done, int total, Clock::time_point start) {
   std::fflush(stderr);
 }
 
-int evaluate_all(const std::string& strategy_name, const abguess::Notation& notation) {
+int evaluate_all(const abguess::StrategyChoice& choice, const abguess::Notation& notation) {
   const auto start = Clock::now();
   abguess::Store full;
   abguess::reset(full, notation.rules());
-  const int total = full.ln;
-  const std::vector<Code> firsts(full.l.begin(), full.l.begin() + total);
+  // Every first guess the strategy plays from: every code, but for a tree
+  // written under rules with repeats, the codes shaped like its own.
+  const auto strategy = abguess::make_strategy(choice);
+  std::vector<Code> firsts;
+  for (int slot = 0; slot < full.ln; ++slot) {
+    if (strategy->plays_from(full.l[slot])) firsts.push_back(full.l[slot]);
+  }
+  const int total = static_cast<int>(firsts.size());
 
   const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::function<void(int)> tick;
   if (isatty(STDERR_FILENO) != 0) tick = [total, start](int done) { report_progress(done, total, start); };
   const std::vector<StrategyResult> results = abguess::evaluate_first_guesses(
-      firsts, [&strategy_name]() { return abguess::make_strategy(strategy_name); }, workers, tick,
+      firsts, [&choice]() { return abguess::make_strategy(choice); }, workers, tick,
       notation.rules());
   if (tick) std::fputc('\n', stderr);
 
@@ -123,9 +129,9 @@ int evaluate_all(const std::string& strategy_name, const abguess::Notation& nota
   });
 
   print_rules(notation);
-  std::printf("strategy: %s\nevery first guess (%d), every secret:\n", strategy_name.c_str(), total);
+  std::printf("strategy: %s\nevery first guess (%d), every secret:\n", choice.name.c_str(), total);
   print_distribution(combined);
-  const double codes = total;
+  const double codes = full.ln;
   const auto print_first = [&notation, codes](const char* label, const FirstGuessTotal& t) {
     std::printf("%s first guess: %s, %lld guesses counting the final one (%.4f), %lld shown\n",
                 label, notation.text(t.first).c_str(), static_cast<long long>(t.with_final),
@@ -160,17 +166,14 @@ int main(int argc, char** argv) {
   std::string first_text;
   std::string first_option;
   bool all = false;
-  std::string strategy_name = "classic";
   app.add_option("CODE", first_text, "the first guess, as --first gives it")->type_name("CODE");
   app.add_option("--first", first_option, "the first guess, a code such as 0123 (default 0123)")
       ->type_name("CODE");
   command_line.expect("--first", "a code such as 0123");
   app.add_flag("--all", all, "play from every first guess, on all cores");
-  app.add_option("--strategy", strategy_name,
-                 "classic (default): the guess chooser; optimal: the strategy of fewest guesses shown")
-      ->check(CLI::IsMember(abguess::strategy_names()))
-      ->type_name("classic|optimal");
-  command_line.expect("--strategy", "classic or optimal");
+  command_line.add_strategy(
+      "classic (default): the guess chooser; optimal: the strategy of fewest guesses shown (built in for the "
+      "classic rules and --mastermind); or a FILE written by abguess-solve --out for the same rules");
   command_line.arguments("a first guess");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
@@ -180,8 +183,10 @@ int main(int argc, char** argv) {
   if (!first_text.empty() && !first_option.empty()) return usage_error("give the first guess once, as CODE or --first");
   const std::string given = first_option.empty() ? first_text : first_option;
   if (all && !given.empty()) return usage_error("--all plays every first guess; give no first guess with it");
-  if (const auto problem = abguess::strategy_problem(strategy_name, notation.rules())) return usage_error(*problem);
-  Code first = default_first_guess(notation.rules());
+  const abguess::StrategyChoice& choice = command_line.strategy();
+  const auto strategy = abguess::make_strategy(choice);
+  // A tree is played from its own first guess unless another is given.
+  Code first = strategy->own_first_guess().value_or(default_first_guess(notation.rules()));
   if (!given.empty()) {
     const auto parsed = notation.parse(given);
     if (!parsed) {
@@ -189,9 +194,12 @@ int main(int argc, char** argv) {
                          given + "'");
     }
     first = *parsed;
+    if (!strategy->plays_from(first)) {
+      return usage_error("this strategy plays from first guesses shaped like " +
+                         notation.text(*strategy->own_first_guess()) + ", not " + notation.text(first));
+    }
   }
   return command_line.guarded("evaluating", [&]() {
-    return command_line.finish_writing(all ? evaluate_all(strategy_name, notation)
-                                           : evaluate_one(first, strategy_name, notation));
+    return command_line.finish_writing(all ? evaluate_all(choice, notation) : evaluate_one(first, choice, notation));
   });
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -36,7 +37,6 @@ constexpr const char* EXIT_STATUSES =
 struct Options {
   std::optional<abguess::Code> first;
   std::optional<std::uint32_t> seed;
-  std::string strategy = "classic";
   bool verbose = false;
   bool exit_when_solved = false;
 };
@@ -53,13 +53,20 @@ constexpr const char* AFTER_THE_RESULT = "Ctrl-C ends abguess; --exit ends it by
   for (;;) never_signalled.wait(lock);
 }
 
-int first_guess_slot(const Options& options, const abguess::Store& full) {
+// The slot of the first guess: the one given, or one drawn among the codes
+// the strategy plays from (every code, but for a tree written under rules
+// with repeats: the codes shaped like its own first guess).
+int first_guess_slot(const Options& options, const abguess::Store& full, const abguess::Strategy& strategy) {
   if (options.first) return abguess::find_slot(full, *options.first);
   const auto seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
   abguess::DrawGenerator generator(seed);
   const int r1 = generator.draw();
   const int r2 = generator.draw();
-  return abguess::first_guess_slot(r1, r2, full.ln);
+  std::vector<int> playable;
+  for (int slot = 0; slot < full.ln; ++slot) {
+    if (strategy.plays_from(full.l[slot])) playable.push_back(slot);
+  }
+  return playable[abguess::first_guess_slot(r1, r2, static_cast<int>(playable.size()))];
 }
 
 }  // namespace
@@ -73,30 +80,30 @@ int main(int argc, char** argv) {
   command_line.add_seed(options.seed,
                         "seed for drawing the first guess (default: the clock); the same seed draws the same first "
                         "guess");
-  app.add_option("--strategy", options.strategy,
-                 "classic: the guess chooser, which guesses only codes still possible (default); optimal: a "
-                 "strategy proven to need the fewest guesses shown in all, which may guess a code already "
-                 "ruled out when that splits the codes left better")
-      ->check(CLI::IsMember(abguess::strategy_names()))
-      ->type_name("classic|optimal");
-  command_line.expect("--strategy", "classic or optimal");
+  command_line.add_strategy(
+      "classic: the guess chooser, which guesses only codes still possible (default); optimal: a strategy proven "
+      "to need the fewest guesses shown in all, which may guess a code already ruled out when that splits the "
+      "codes left better (built in for the classic rules and --mastermind); or a FILE written by abguess-solve "
+      "--out for the same rules");
   app.add_flag("--verbose", options.verbose,
                "after each answer, say how many codes are left, and when a guess cannot be the code");
   app.add_flag("--exit", options.exit_when_solved, "exit with status 0 after naming the code");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
-  if (const auto problem = abguess::strategy_problem(options.strategy, command_line.rules())) {
-    return command_line.usage_failure(*problem);
+  const auto strategy = abguess::make_strategy(command_line.strategy());
+  if (options.first && !strategy->plays_from(*options.first)) {
+    return command_line.usage_failure("this strategy plays from first guesses shaped like " +
+                                      command_line.notation().text(*strategy->own_first_guess()) + ", not " +
+                                      command_line.notation().text(*options.first));
   }
 
   abguess::Console console;
 
-  const auto strategy = abguess::make_strategy(options.strategy);
   const auto game = std::make_unique<abguess::Game>(console.in, console.out, std::cerr, *strategy,
                                                     abguess::GameOptions{options.verbose, command_line.notation()});
   abguess::Store full;
   abguess::reset(full, command_line.rules());
-  switch (game->AI(first_guess_slot(options, full))) {
+  switch (game->AI(first_guess_slot(options, full, *strategy))) {
     case abguess::GameEnd::Solved:
       if (options.exit_when_solved) return EXIT_SOLVED;
       // Standard output stays exactly the game's; a person at a terminal

@@ -21,6 +21,7 @@
 #include "notation.h"
 #include "search.h"
 #include "search_game.h"
+#include "strategy_file.h"
 #include "strategy_tree.h"
 
 namespace {
@@ -174,19 +175,8 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   return command_line.finish_writing(EXIT_DONE);
 }
 
-void write_strategy(const Options& options, const abguess::SearchGame& game, const abguess::SearchReport& report,
-                    OutputFile& out) {
-  const std::string objective(abguess::objective_name(options.objective));
-  std::string header = "# A strategy of least total guesses for the A/B game, objective " + objective + ".\n" +
-                       "# Each line: the answers so far, then the next guess. Total " + std::to_string(report.total) +
-                       " over " + std::to_string(game.size()) + " secrets.\n" +
-                       "# Written by: abguess-solve --objective " + objective;
-  if (!options.rules.is_classic()) {
-    header += " --positions " + std::to_string(options.rules.positions) + " --symbols " +
-              std::to_string(options.rules.symbols);
-    if (options.rules.repeats) header += " --repeats";
-  }
-  out.write(header + " --out FILE\n");
+void write_strategy(const Options& options, const abguess::SearchReport& report, OutputFile& out) {
+  out.write(abguess::strategy_file_header(options.rules, options.objective, report.total));
   out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
@@ -232,7 +222,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
                                                              " searched");
   }
   if (out) {
-    write_strategy(options, game, report, *out);
+    write_strategy(options, report, *out);
     if (!out->finish()) return out->report_failure(command_line);
   }
   return command_line.finish_writing(EXIT_DONE);

@@ -1,28 +1,55 @@
 // The optimal strategy: a tree of decisions, found by abguess-solve's exact
-// search from the first guess 0123 and compiled into the program.  It needs
-// the fewest guesses shown in all over the 5040 secrets.
+// search and compiled into the program for the classic rules and the board
+// game's (Mastermind), both objectives; or any tree abguess-solve wrote,
+// read from a file.
 //
-// Any other first guess is 0123 with its digits relabelled, and answers do
-// not change under a relabelling; so the tree plays from any first guess
-// once its guesses are relabelled the same way.
+// A relabelling of the symbols together with a reordering of the positions
+// changes no answer, so the tree plays from any first guess that such a
+// relabelling makes of its own: in the classic game every code (any other
+// first guess is 0123 with its digits relabelled), with repeats every code
+// of the same shape (1122 for 0011, but not 1234).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "code.h"
+#include "objective.h"
+#include "rules.h"
 #include "strategy.h"
+#include "strategy_file.h"
 #include "strategy_tree.h"
 
 namespace abguess {
 
-// The guess the tree is written from.
+// The guess the classic tree is written from.
 inline constexpr Code TREE_FIRST_GUESS = 123;
 
-// The compiled-in tree of the optimal strategy.
+// The compiled-in tree of the classic optimal strategy, objective named.
 const StrategyTree& optimal_decision_tree();
+
+// The compiled-in optimal strategy of the rules and objective; nothing
+// where none is compiled in.
+std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules, Objective objective);
+
+// A reordering of the positions with a relabelling of the symbols.
+class CodeRelabelling {
+ public:
+  // One that makes `to` of `from`, trying the positions in place first and
+  // giving the symbols not in `from` the free symbols in ascending order;
+  // nothing when the two codes differ in shape.
+  static std::optional<CodeRelabelling> between(const Rules& rules, Code from, Code to);
+  Code apply(Code code) const;
+
+ private:
+  int positions_ = 0;
+  std::array<int, MOST_POSITIONS> from_position_{};  // position p of the image comes from here
+  std::array<int, MOST_SYMBOLS> symbol_to_{};
+};
 
 // The code `tree_code` becomes when 0123 is relabelled to `first`: digits
 // 0, 1, 2, 3 become first's digits, 4 to 9 the other digits in order.
@@ -30,13 +57,23 @@ Code relabel(Code tree_code, Code first);
 
 class OptimalStrategy final : public Strategy {
  public:
+  // The classic game's, objective named.
   OptimalStrategy();
+  explicit OptimalStrategy(std::shared_ptr<const StrategyFile> strategy);
+
   // Throws std::logic_error if the answers lead where the tree has no
-  // decision, which honest answers (all that the game accepts) never do.
+  // decision, which honest answers (all that the game accepts) never do,
+  // or if the first guess is not one it plays from.
   Code next_guess(std::span<const Row> turns, const Store& live) override;
+  bool plays_from(Code first) const override;
+  std::optional<Code> own_first_guess() const override;
 
  private:
-  const StrategyTree& tree_;
+  const CodeRelabelling& relabelling_to(Code first);
+
+  std::shared_ptr<const StrategyFile> strategy_;
+  std::optional<Code> relabelled_first_;
+  CodeRelabelling relabelling_;
 };
 
 }  // namespace abguess

@@ -10,12 +10,9 @@ const std::vector<std::string>& strategy_names() {
   return names;
 }
 
-std::optional<std::string> strategy_problem(const std::string& name, const Rules& rules) {
-  if (name == "optimal" && !rules.is_classic()) {
-    return "--strategy optimal is built in for the classic rules only (four different digits of ten); use "
-           "--strategy classic under other rules";
-  }
-  return std::nullopt;
+std::unique_ptr<Strategy> make_strategy(const StrategyChoice& choice) {
+  if (choice.tree) return std::make_unique<OptimalStrategy>(choice.tree);
+  return std::make_unique<ClassicStrategy>();
 }
 
 std::unique_ptr<Strategy> make_strategy(const std::string& name) {

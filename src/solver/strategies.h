@@ -1,24 +1,29 @@
-// The strategies a user can pick by name, for the programs' options.
+// The strategies a user can pick, for the programs' options.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "rules.h"
 #include "strategy.h"
+#include "strategy_file.h"
 
 namespace abguess {
 
-// "classic" (the default) and "optimal".
+// "classic" (the default) and "optimal"; any other value names a file.
 const std::vector<std::string>& strategy_names();
 
-// Why the strategy of that name cannot play under these rules, or nothing
-// when it can.
-std::optional<std::string> strategy_problem(const std::string& name, const Rules& rules);
+// A strategy as picked: the classic chooser, or a tree (the compiled-in
+// optimal one, or one read from a file) for the rules it was written for.
+struct StrategyChoice {
+  std::string name = "classic";
+  std::shared_ptr<const StrategyFile> tree;  // none for the classic chooser
+};
 
-// The strategy of that name; the classic one for any name not listed.
+// A new strategy of that choice; each thread takes its own.
+std::unique_ptr<Strategy> make_strategy(const StrategyChoice& choice);
+// The classic one for "classic", the compiled-in optimal one of the classic
+// rules (objective named) for "optimal".
 std::unique_ptr<Strategy> make_strategy(const std::string& name);
 
 }  // namespace abguess

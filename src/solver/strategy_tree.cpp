@@ -20,7 +20,7 @@ void write_decisions(const StrategyTree& tree, std::int32_t node, int positions,
                      std::string& text) {
   const StrategyTree::Node& decision = tree.nodes[static_cast<std::size_t>(node)];
   text += decision_line(path, digits_of(decision.guess, positions)) + "\n";
-  for (Score answer = 0; answer <= EXACT; ++answer) {
+  for (Score answer = 0; answer < static_cast<Score>(decision.next.size()); ++answer) {
     if (decision.next[answer] == StrategyTree::NO_NODE) continue;
     path.push_back(answer);
     write_decisions(tree, decision.next[answer], positions, path, text);
@@ -35,7 +35,8 @@ std::int32_t StrategyTree::add(Code guess) {
   return static_cast<std::int32_t>(nodes.size() - 1);
 }
 
-StrategyTree parse_strategy_tree(std::string_view text) {
+StrategyTree parse_strategy_tree(std::string_view text, const Rules& rules) {
+  const Notation digits(rules);
   StrategyTree tree;
   std::map<std::vector<Score>, std::int32_t> node_of_path;
   while (!text.empty()) {
@@ -44,11 +45,11 @@ StrategyTree parse_strategy_tree(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const std::optional<DecisionLine> decision = parse_decision_line(line);
     if (!decision) continue;
-    const std::optional<Code> guess = parse_code(decision->guess);
+    const std::optional<Code> guess = digits.parse(decision->guess);
     if (!guess) throw std::invalid_argument("not a code: " + decision->guess);
     std::vector<Score> path;
     for (const Score score : decision->answers) {
-      if (!is_possible_score(score) || score == EXACT) throw std::invalid_argument("not an answer to go on from: " + std::string(line));
+      if (!is_possible_score(rules, score) || score == rules.exact()) throw std::invalid_argument("not an answer to go on from: " + std::string(line));
       path.push_back(score);
     }
     const auto index = static_cast<std::int32_t>(tree.nodes.size());

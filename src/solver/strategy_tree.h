@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "code.h"
+#include "rules.h"
 
 namespace abguess {
 
@@ -22,7 +23,7 @@ struct StrategyTree {
   static constexpr std::int32_t NO_NODE = -1;
   struct Node {
     Code guess = 0;
-    std::array<std::int32_t, EXACT + 1> next{};  // by answer, 10 * A + B
+    std::array<std::int32_t, 10 * MOST_POSITIONS + 1> next{};  // by answer, 10 * A + B
 
     explicit Node(Code g = 0) : guess(g) { next.fill(NO_NODE); }
   };
@@ -32,9 +33,10 @@ struct StrategyTree {
   std::int32_t add(Code guess);
 };
 
-// Reads a tree in the text form of strategy_text.h; throws
-// std::invalid_argument when the text is not a well-formed tree.
-StrategyTree parse_strategy_tree(std::string_view text);
+// Reads a tree in the text form of strategy_text.h, its guesses codes of
+// the rules written in digits; throws std::invalid_argument when the text
+// is not a well-formed tree.
+StrategyTree parse_strategy_tree(std::string_view text, const Rules& rules = {});
 
 // The tree as text, one line per decision, depth first with answers in
 // ascending order, so that the same strategy is always written the same

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess: --first was given more than once; give it once"},
         UsageCase{ABGUESS_BINARY, {"--first"}, "abguess: --first needs a value: a code such as 0123"},
         UsageCase{ABGUESS_BINARY, {"--first", "1123"}, "abguess: --first takes four different digits such as 0123, not '1123'"},
-        UsageCase{ABGUESS_BINARY, {"--strategy", "best"}, "abguess: --strategy takes classic or optimal, not 'best'"},
+        UsageCase{ABGUESS_BINARY, {"--strategy", "best"},
+                  "abguess: --strategy takes classic, optimal or a strategy file; cannot read 'best': No such file or "
+                  "directory"},
         UsageCase{ABGUESS_BINARY, {"--bogus"}, "abguess: there is no option --bogus"},
         UsageCase{ABGUESS_BINARY, {"extra"}, "abguess: no arguments are taken, but 'extra' was given"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--first", "0123", "4567"}, "abguess-eval: give the first guess once, as CODE or --first"},
@@ -65,9 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess-play: --secret takes 4 symbols from 123456 such as 1234, not '0123'"},
         UsageCase{ABGUESS_BINARY, {"--mastermind", "--positions", "4"},
                   "abguess: --mastermind is 4 positions of 6 symbols; give it without --positions or --symbols"},
-        UsageCase{ABGUESS_BINARY, {"--mastermind", "--strategy", "optimal"},
-                  "abguess: --strategy optimal is built in for the classic rules only (four different digits of "
-                  "ten); use --strategy classic under other rules"},
+        UsageCase{ABGUESS_BINARY, {"--positions", "3", "--strategy", "optimal"},
+                  "abguess: --strategy optimal is built in for the classic rules and --mastermind; for other rules "
+                  "write one with abguess-solve --out FILE and give --strategy FILE"},
+        UsageCase{ABGUESS_BINARY, {"--objective", "guessed"},
+                  "abguess: --objective picks an optimal strategy; it does nothing with --strategy classic"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--mastermind", "--strategy", "optimal", "1234"},
+                  "abguess-eval: this strategy plays from first guesses shaped like 1123, not 1234"},
         UsageCase{ABGUESS_HINT_BINARY, {"--positions", "5"},
                   "abguess-hint: the exact analysis takes games of at most 4 positions and 6561 codes; these rules "
                   "have 5 positions and 30240 codes"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -296,7 +297,8 @@ TEST(Evaluator, SaysWhenEveryFirstGuessIsAlike) {
 TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
   const std::vector<std::vector<std::string>> cases = {
       {"--first-answers", "0A1B"}, {"--par", "--out", "x"}, {"--par", "--objective", "named"},
-      {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"}};
+      {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"},
+      {"--positions", "5", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"}};
   for (const auto& arguments : cases) {
     const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);
@@ -311,6 +313,41 @@ TEST(Solver, SolvesGamesWithRepeats) {
   EXPECT_EQ(solved.status, 0) << solved.err;
   EXPECT_NE(solved.out.find("game: 2 of 3 digits with repeats, 9 codes; objective: guessed"), std::string::npos) << solved.out;
   EXPECT_NE(solved.out.find("least total: 21 (mean 2.3333)"), std::string::npos) << solved.out;
+}
+
+// What abguess-solve writes, abguess-eval and abguess play: the total the
+// search proved is the total the strategy file plays.  Under other rules
+// the file is refused.
+TEST(Solver, WritesAStrategyThatTheOtherProgramsPlay) {
+  const std::string path = ::testing::TempDir() + "abguess_strategy_3of4.txt";
+  const std::vector<std::string> rules = {"--positions", "3", "--symbols", "4", "--repeats"};
+  std::vector<std::string> solve = rules;
+  for (const char* more : {"--objective", "guessed", "--out"}) solve.push_back(more);
+  solve.push_back(path);
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, solve);
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  const std::size_t at = solved.out.find("least total: ");
+  ASSERT_NE(at, std::string::npos) << solved.out;
+  const std::string total = solved.out.substr(at + 13, solved.out.find(' ', at + 13) - at - 13);
+
+  std::vector<std::string> evaluate = rules;
+  evaluate.push_back("--strategy");
+  evaluate.push_back(path);
+  const Finished evaluated = run(ABGUESS_EVAL_BINARY, evaluate);
+  EXPECT_EQ(evaluated.status, 0) << evaluated.err;
+  EXPECT_NE(evaluated.out.find("mean if each code had to be guessed: "), std::string::npos) << evaluated.out;
+  EXPECT_NE(evaluated.out.find("(" + total + " in all)\nnamed without"), std::string::npos) << evaluated.out;
+
+  std::vector<std::string> play = evaluate;
+  for (const char* more : {"--first", "110", "--exit"}) play.push_back(more);
+  const Finished played = run(ABGUESS_BINARY, play, "0 2\n1 0\n0 0\n3 0\n");
+  EXPECT_TRUE(played.out.starts_with("Guess : 110.\n")) << played.out;
+
+  const Finished refused = run(ABGUESS_EVAL_BINARY, {"--strategy", path});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "abguess-eval: '" + path + "' is a strategy for 3 positions of 4 symbols with repeats, not 4 "
+                         "positions of 10 symbols; give its rules; try --help\n");
+  std::remove(path.c_str());
 }
 
 // The output file is opened before the search, and every failure to

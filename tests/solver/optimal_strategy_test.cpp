@@ -13,6 +13,8 @@
 #include "game.h"
 #include "honest_game.h"
 #include "optimal_strategy.h"
+#include "rules.h"
+#include "strategy_file.h"
 #include "store.h"
 
 namespace abguess {
@@ -131,6 +133,138 @@ TEST(WellFormedTree, IsReadWithCommentsAndBlankLines) {
   EXPECT_EQ(tree.nodes[0].guess, 123);
   EXPECT_EQ(tree.nodes[tree.nodes[0].next[1]].guess, 4567);
   EXPECT_EQ(tree.nodes[tree.nodes[tree.nodes[0].next[1]].next[2]].guess, 5678);
+}
+
+}  // namespace
+}  // namespace abguess
+
+namespace abguess {
+namespace {
+
+// The compiled-in strategies of every rule set and objective keep the
+// totals the exact search proved: the classic game's 22351 (named) and the
+// published 26274 (guessed), the board game's 4596 (named) and the
+// published 5625 (guessed, Koyama and Lai).
+struct CompiledCase {
+  Rules rules;
+  Objective objective;
+  std::int64_t total;
+};
+
+class CompiledStrategies : public ::testing::TestWithParam<CompiledCase> {};
+
+TEST_P(CompiledStrategies, KeepTheirProvenTotalsFromEveryFirstGuessOfTheirShape) {
+  const CompiledCase& c = GetParam();
+  const auto file = compiled_optimal_strategy(c.rules, c.objective);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->rules, c.rules);
+  EXPECT_EQ(file->objective, c.objective);
+  OptimalStrategy optimal(file);
+  const Code own = *optimal.own_first_guess();
+  const std::vector<Code> codes = all_codes(c.rules);
+  int firsts = 0;
+  for (std::size_t i = 0; i < codes.size(); i += 97) {
+    const Code first = codes[i];
+    if (!optimal.plays_from(first)) continue;
+    ++firsts;
+    const StrategyResult result = evaluate_first_guess(first, optimal, c.rules);
+    const std::int64_t total =
+        c.objective == Objective::Named ? result.tally.guesses() : result.guesses_with_final();
+    EXPECT_EQ(total, c.total) << "first guess " << first;
+    EXPECT_EQ(result.tally.games(), static_cast<std::int64_t>(codes.size()));
+  }
+  EXPECT_GT(firsts, 1);
+  EXPECT_TRUE(optimal.plays_from(own));
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, CompiledStrategies,
+                         ::testing::Values(CompiledCase{Rules{}, Objective::Named, 22351},
+                                           CompiledCase{Rules{}, Objective::Guessed, 26274},
+                                           CompiledCase{MASTERMIND_RULES, Objective::Named, 4596},
+                                           CompiledCase{MASTERMIND_RULES, Objective::Guessed, 5625}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(CompiledStrategies, NoneForOtherRules) {
+  EXPECT_EQ(compiled_optimal_strategy(Rules{3, 10, false}, Objective::Named), nullptr);
+  EXPECT_EQ(compiled_optimal_strategy(Rules{4, 10, true}, Objective::Guessed), nullptr);
+}
+
+// Relabelling symbols and reordering positions keeps every answer, and is
+// found exactly when the two codes have the same shape.
+TEST(CodeRelabellingTest, KeepsEveryAnswerAndNeedsTheSameShape) {
+  const Rules rules = MASTERMIND_RULES;
+  const std::vector<Code> codes = all_codes(rules);
+  const auto shape_of = [&rules](Code code) {
+    std::array<int, MOST_SYMBOLS> counts{};
+    for (int p = 0; p < rules.positions; ++p) ++counts[symbol_at(rules, code, p)];
+    std::sort(counts.begin(), counts.end());
+    return counts;
+  };
+  for (const Code from : {11, 1234, 1122, 5, 5555, 1213}) {
+    for (std::size_t t = 0; t < codes.size(); t += 7) {
+      const Code to = codes[t];
+      const auto relabelling = CodeRelabelling::between(rules, from, to);
+      ASSERT_EQ(relabelling.has_value(), shape_of(from) == shape_of(to)) << from << " to " << to;
+      if (!relabelling) continue;
+      EXPECT_EQ(relabelling->apply(from), to);
+      for (std::size_t i = 0; i < codes.size(); i += 61) {
+        const Code x = codes[i];
+        const Code y = codes[(i * 7 + t) % codes.size()];
+        ASSERT_TRUE(is_code(rules, relabelling->apply(x)));
+        ASSERT_EQ(score(rules, relabelling->apply(x), relabelling->apply(y)), score(rules, x, y));
+      }
+    }
+  }
+}
+
+constexpr const char* SMALL_HEADER =
+    "# A strategy of least total guesses for the A/B game, objective guessed.\n"
+    "# Rules: 2 positions, 3 symbols, repeats.\n";
+
+struct BadFile {
+  std::string name;
+  std::string text;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
+class MalformedStrategyFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(MalformedStrategyFile, IsRefusedWithAReason) {
+  EXPECT_THROW(parse_strategy_file(GetParam().text), std::invalid_argument);
+}
+
+// A whole strategy of 2 positions of 3 symbols with repeats, as the search
+// writes it, less what each case breaks.
+const std::string SMALL_TREE =
+    ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n1A0B: 02\n1A0B 0A0B: 11\n1A0B 0A1B: 21\n1A0B 1A0B: 00\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedStrategyFile,
+    ::testing::Values(
+        BadFile{"NoRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n" + SMALL_TREE},
+        BadFile{"NoObjective", "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE},
+        BadFile{"BadRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n"
+                            "# Rules: 2 positions, many symbols, repeats.\n" + SMALL_TREE},
+        BadFile{"UnplayableRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n"
+                                   "# Rules: 5 positions, 3 symbols, no repeats.\n" + SMALL_TREE},
+        BadFile{"BadObjective", "# A strategy of least total guesses for the A/B game, objective most.\n"
+                                "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE},
+        BadFile{"NotACodeOfTheRules", std::string(SMALL_HEADER) + ": 03\n"},
+        BadFile{"MissingDecision", std::string(SMALL_HEADER) + ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n"},
+        BadFile{"GuessThatLearnsNothing", std::string(SMALL_HEADER) + ": 22\n0A0B: 22\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(StrategyFileTest, ReadsWhatTheHeaderAndTheTreeSay) {
+  const StrategyFile file = parse_strategy_file(std::string(SMALL_HEADER) + SMALL_TREE);
+  EXPECT_EQ(file.rules, (Rules{2, 3, true}));
+  EXPECT_EQ(file.objective, Objective::Guessed);
+  EXPECT_EQ(file.tree.nodes.size(), 9u);
+  // What the header writer writes, the reader reads.
+  const StrategyFile again = parse_strategy_file(strategy_file_header(MASTERMIND_RULES, Objective::Named, 4596) +
+                                                 strategy_tree_text(compiled_optimal_strategy(MASTERMIND_RULES, Objective::Named)->tree, 4));
+  EXPECT_EQ(again.rules, MASTERMIND_RULES);
+  EXPECT_EQ(again.objective, Objective::Named);
 }
 
 }  // namespace

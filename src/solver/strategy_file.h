@@ -1,0 +1,44 @@
+// A strategy file as abguess-solve --out writes it and abguess --strategy
+// FILE reads it: comment lines that name the rules and the objective, then
+// the tree of decisions in the text form of strategy_text.h.
+//
+//     # A strategy of least total guesses for the A/B game, objective guessed.
+//     # Each line: the answers so far, then the next guess. Total 5625 over 1296 secrets.
+//     # Rules: 4 positions, 6 symbols, repeats.
+//     # Written by: abguess-solve --objective guessed --positions 4 --symbols 6 --repeats --out FILE
+//     : 0011
+//     ...
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "objective.h"
+#include "rules.h"
+#include "strategy_tree.h"
+
+namespace abguess {
+
+struct StrategyFile {
+  Rules rules;
+  Objective objective = Objective::Named;
+  StrategyTree tree;
+};
+
+// The comment lines that open a file: what it is, its total, its rules and
+// the command that writes it again.
+std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total);
+
+// The file's text as a strategy, checked: its rules and objective named,
+// a well-formed tree of codes of those rules, and a decision after every
+// answer that leaves two or more codes.  Throws std::invalid_argument with
+// the reason when it is not.
+StrategyFile parse_strategy_file(std::string_view text);
+
+// The same check of a tree against its rules alone: every honest game
+// reaches a decision until one code is left.
+void check_covers_every_game(const StrategyTree& tree, const Rules& rules);
+
+}  // namespace abguess
