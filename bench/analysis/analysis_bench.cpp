@@ -16,10 +16,17 @@
 #include <cstdio>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "adversary.h"
 #include "analysis.h"
+#include "notation.h"
 #include "rows.h"
 
 namespace {
@@ -208,5 +215,49 @@ void BM_LongSession(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A one-shot abguess-hint as a user runs it, the whole process from start
+// to exit, start-up included: the rows of each simulated game of a player
+// who guesses codes still possible, after three rows and more, given as
+// arguments.  Reports the median and the slowest process.
+double seconds_of_process(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(ABGUESS_HINT_BINARY));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, ABGUESS_HINT_BINARY, &actions, nullptr, argv.data(), environ) != 0) return 0;
+  int status = 0;
+  waitpid(child, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OneShotHintProcess(benchmark::State& state) {
+  std::vector<std::vector<std::string>> positions;
+  for (const std::vector<Row>& game : simulated_games(Player::GuessesCodesLeft)) {
+    for (std::size_t k = 3; k <= game.size(); ++k) {
+      std::vector<std::string> arguments;
+      for (std::size_t i = 0; i < k; ++i) {
+        arguments.push_back(abguess::code_string(game[i].guess) + ":" + abguess::answer_text(game[i].answer));
+      }
+      positions.push_back(arguments);
+    }
+  }
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    seconds.clear();
+    for (const auto& arguments : positions) seconds.push_back(seconds_of_process(arguments));
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
+  state.counters["slowest_ms"] = 1000 * seconds.back();
+}
+BENCHMARK(BM_OneShotHintProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

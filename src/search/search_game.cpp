@@ -63,28 +63,37 @@ SearchGame::SearchGame(int positions, int symbols, bool repeats)
     for (int p = 0; p < positions; ++p) value = value * symbols + codes_[c][p];
     index_by_value_[value] = static_cast<int>(c);
   }
-  std::array<std::array<AnswerClass, MAX_POSITIONS + 1>, MAX_POSITIONS + 1> class_of{};
   for (std::size_t c = 0; c < answers_.size(); ++c) {
-    class_of[answers_[c].first][answers_[c].second] = static_cast<AnswerClass>(c);
+    class_by_a_b_[answers_[c].first][answers_[c].second] = static_cast<AnswerClass>(c);
   }
   const std::size_t n = codes_.size();
-  // Digits shared anywhere are the common bits of the two codes' symbol
-  // sets: the table of every pair (25 million in the real game) is built at
-  // every start, so it is worth keeping cheap.
-  std::vector<std::uint32_t> symbol_set(n, 0);
+  symbol_sets_.assign(n, 0);
   for (std::size_t c = 0; c < n; ++c) {
-    for (int p = 0; p < positions; ++p) symbol_set[c] |= 1u << codes_[c][p];
+    for (int p = 0; p < positions; ++p) symbol_sets_[c] |= 1u << codes_[c][p];
   }
-  table_.resize(n * n);
-  for (std::size_t g = 0; g < n; ++g) {
-    for (std::size_t s = 0; s < n; ++s) {
-      int a = 0;
-      for (int p = 0; p < positions; ++p) a += codes_[g][p] == codes_[s][p] ? 1 : 0;
-      const int shared = repeats ? shared_with_repeats(codes_[g], codes_[s], positions, symbols)
-                                 : __builtin_popcount(symbol_set[g] & symbol_set[s]);
-      table_[g * n + s] = class_of[a][shared - a];
-    }
+  table_ = std::make_unique_for_overwrite<AnswerClass[]>(n * n);
+  row_ready_ = std::make_unique<std::atomic<bool>[]>(n);
+}
+
+void SearchGame::fill_row(int g) const {
+  // Rows are filled under the lock, one thread at a time; once a row is
+  // marked ready it never changes, so readers need no lock.
+  const std::lock_guard lock(row_guard_);
+  auto& ready = row_ready_[static_cast<std::size_t>(g)];
+  if (ready.load(std::memory_order_relaxed)) return;
+  const std::size_t n = codes_.size();
+  AnswerClass* row = &table_[static_cast<std::size_t>(g) * n];
+  const Digits& guess = codes_[static_cast<std::size_t>(g)];
+  for (std::size_t s = 0; s < n; ++s) {
+    int a = 0;
+    for (int p = 0; p < positions_; ++p) a += guess[p] == codes_[s][p] ? 1 : 0;
+    // Without repeats, symbols shared anywhere are the common bits of the
+    // two codes' symbol sets.
+    const int shared = repeats_ ? shared_with_repeats(guess, codes_[s], positions_, symbols_)
+                                : __builtin_popcount(symbol_sets_[static_cast<std::size_t>(g)] & symbol_sets_[s]);
+    row[s] = class_by_a_b_[a][shared - a];
   }
+  ready.store(true, std::memory_order_release);
 }
 
 const SearchGame& four_of_ten() {

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,8 +63,15 @@ class SearchGame {
   AnswerClass class_of(Score score) const { return answer_class(score / 10, score % 10); }
 
   // The answer to guess g when the secret is s (symmetric in g and s).
-  AnswerClass answer(int g, int s) const { return table_[static_cast<std::size_t>(g) * size() + s]; }
-  const AnswerClass* answers_to(int g) const { return &table_[static_cast<std::size_t>(g) * size()]; }
+  AnswerClass answer(int g, int s) const { return answers_to(g)[s]; }
+  // Guess g's answers to every code.  A row is worked out the first time it
+  // is asked for: an analysis of one position needs a few rows, not the
+  // whole table of every pair (25 million in the real game).  Safe to ask
+  // from several threads at once.
+  const AnswerClass* answers_to(int g) const {
+    if (!row_ready_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) fill_row(g);
+    return &table_[static_cast<std::size_t>(g) * size()];
+  }
 
   // A code's digits as text, such as "0123".
   std::string text(int code) const;
@@ -80,7 +90,15 @@ class SearchGame {
   bool repeats_;
   std::vector<std::pair<int, int>> answers_;  // A and B of each class
   std::vector<Digits> codes_;
-  std::vector<AnswerClass> table_;
+  void fill_row(int g) const;
+
+  // Rows are filled on demand; table_ is left unset until then, so pages of
+  // rows never asked for are never touched.
+  std::unique_ptr<AnswerClass[]> table_;
+  std::unique_ptr<std::atomic<bool>[]> row_ready_;
+  std::array<std::array<AnswerClass, MAX_POSITIONS + 1>, MAX_POSITIONS + 1> class_by_a_b_{};
+  std::vector<std::uint32_t> symbol_sets_;  // bit s set for each symbol s of a code
+  mutable std::mutex row_guard_;
   // Index of a code by its digits read as a number in base `symbols`; -1
   // where the digits repeat.
   std::vector<int> index_by_value_;

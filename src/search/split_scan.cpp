@@ -58,6 +58,19 @@ void add_medium_plain(const SearchGame& game, const CodeIndex* set, int n, int f
 }
 
 #if ABGUESS_AVX2_KERNELS
+// The rows of a set's codes, asked for once before the kernels read them
+// block after block.
+class RowPointers {
+ public:
+  RowPointers(const SearchGame& game, const CodeIndex* set, int n) {
+    for (int k = 0; k < n; ++k) rows_[static_cast<std::size_t>(k)] = game.answers_to(set[k]);
+  }
+  const AnswerClass* operator[](int k) const { return rows_[static_cast<std::size_t>(k)]; }
+
+ private:
+  std::array<const AnswerClass*, MEDIUM_SET> rows_{};
+};
+
 // With AVX2, sixteen guesses at a time whose counters stay in registers
 // while the whole set is added: four answers widened to 64 bits, shifted
 // into place and added per instruction.
@@ -76,10 +89,11 @@ __attribute__((target("avx2"))) void add_small_avx2(const SearchGame& game, cons
                                                     std::uint64_t* counters) {
   const int blocks_end = game.size() / GUESS_BLOCK * GUESS_BLOCK;
   const __m256i one = _mm256_set1_epi64x(1);
+  const RowPointers rows(game, set, n);
   for (int g = 0; g < blocks_end; g += GUESS_BLOCK) {
     __m256i sum[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int k = 0; k < n; ++k) {
-      const __m128i answers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(game.answers_to(set[k]) + g));
+      const __m128i answers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + g));
       for (int q = 0; q < 4; ++q) {
         sum[q] = _mm256_add_epi64(sum[q], _mm256_sllv_epi64(one, _mm256_slli_epi64(widened(answers, q), 2)));
       }
@@ -95,11 +109,12 @@ __attribute__((target("avx2"))) void add_medium_avx2(const SearchGame& game, con
   const int blocks_end = game.size() / GUESS_BLOCK * GUESS_BLOCK;
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i seven = _mm256_set1_epi64x(7);
+  const RowPointers rows(game, set, n);
   for (int g = 0; g < blocks_end; g += GUESS_BLOCK) {
     __m256i sum_low[4], sum_high[4];
     for (int q = 0; q < 4; ++q) sum_low[q] = sum_high[q] = _mm256_setzero_si256();
     for (int k = 0; k < n; ++k) {
-      const __m128i answers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(game.answers_to(set[k]) + g));
+      const __m128i answers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + g));
       for (int q = 0; q < 4; ++q) {
         const __m256i answer = widened(answers, q);
         const __m256i bit = _mm256_sllv_epi64(one, _mm256_slli_epi64(_mm256_and_si256(answer, seven), 3));
