@@ -7,10 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 #include "abguess_version.h"
 #include "notation.h"
 #include "optimal_strategy.h"
+#include "search.h"
+#include "search_game.h"
 
 namespace abguess {
 
@@ -30,7 +35,9 @@ std::function<bool(const std::string&)> storing(T& target, Parse parse) {
   };
 }
 
-bool takes_value(const CLI::Option& option) { return option.get_type_size() != 0; }
+// Flags take no value: CLI11 gives them a type size of 1 all the same, but
+// expects no items.
+bool takes_value(const CLI::Option& option) { return option.get_items_expected_max() != 0; }
 bool is_positional(const CLI::Option& option) { return option.get_lnames().empty() && option.get_snames().empty(); }
 bool looks_like_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
@@ -132,6 +139,9 @@ void CommandLine::add_strategy(const std::string& description) {
   add_objective(strategy_objective_,
                 "the optimal strategy to play: named, fewest guesses until one code is left, as abguess counts "
                 "(default); guessed, until the code itself is guessed");
+  add_seconds(strategy_seconds_,
+              "seconds to search the optimal strategy under rules that have none built in (default 10); past it "
+              "the program says so and stops");
 }
 
 namespace {
@@ -142,6 +152,13 @@ std::string text_of_file(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw std::runtime_error(std::strerror(errno));
+  return text.str();
+}
+
+// Seconds as given: "10", "0.5".
+std::string seconds_text(double seconds) {
+  std::ostringstream text;
+  text << seconds;
   return text.str();
 }
 
@@ -157,18 +174,26 @@ std::optional<std::string> CommandLine::settle_strategy() {
   const Rules& rules = notation_.rules();
   const bool objective_given = app_.count("--objective") > 0;
   strategy_ = StrategyChoice{strategy_name_, nullptr};
-  if (strategy_name_ == "classic") {
-    if (objective_given) return "--objective picks an optimal strategy; it does nothing with --strategy classic";
-    return std::nullopt;
+  if (strategy_name_ == "classic" && objective_given) {
+    return "--objective picks an optimal strategy; it does nothing with --strategy classic";
   }
+  const bool time_given = app_.count("--time") > 0;
   if (strategy_name_ == "optimal") {
     strategy_.tree = compiled_optimal_strategy(rules, strategy_objective_);
-    if (!strategy_.tree) {
-      return "--strategy optimal is built in for the classic rules and --mastermind; for other rules write one "
-             "with abguess-solve --out FILE and give --strategy FILE";
+    if (strategy_.tree) {
+      if (time_given) return "--time limits the search of an optimal strategy, and these rules have one built in";
+      return std::nullopt;
     }
+    if (const auto too_large = search_limit_problem(rules)) {
+      return "--strategy optimal has no strategy built in for these rules, and " + *too_large +
+             "; give --strategy classic or a FILE";
+    }
+    strategy_search_needed_ = true;
     return std::nullopt;
   }
+  if (time_given) return "--time limits the search of an optimal strategy; it does nothing with --strategy " +
+                         std::string(strategy_name_ == "classic" ? "classic" : "FILE");
+  if (strategy_name_ == "classic") return std::nullopt;
   if (objective_given) return "--objective does nothing with a strategy file, which names its own";
   std::string text;
   try {
@@ -186,6 +211,36 @@ std::optional<std::string> CommandLine::settle_strategy() {
     return "'" + strategy_name_ + "' is a strategy for " + rules_text(strategy_.tree->rules) + ", not " +
            rules_text(rules) + "; give its rules";
   }
+  return std::nullopt;
+}
+
+std::optional<int> CommandLine::search_strategy_if_needed() {
+  if (!strategy_search_needed_) return std::nullopt;
+  const Rules& rules = notation_.rules();
+  const auto start = std::chrono::steady_clock::now();
+  SearchOptions options;
+  options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  options.deadline = start + seconds_to_duration(strategy_seconds_);
+  const bool at_terminal = isatty(STDERR_FILENO) != 0;
+  if (at_terminal) {
+    options.progress = [start](double share) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::fprintf(stderr, "\rsearching the optimal strategy: %3.0f%% of the first answers, %.1f s   ", 100.0 * share,
+                   seconds);
+      std::fflush(stderr);
+    };
+  }
+  std::optional<SearchReport> report;
+  try {
+    report = search_optimal(search_game_for(rules), strategy_objective_, options);
+  } catch (const SearchInterrupted&) {
+  }
+  if (at_terminal) std::fputs("\r\033[K", stderr);
+  if (!report) {
+    return usage_failure("no optimal strategy for these rules was found within " + seconds_text(strategy_seconds_) +
+                         " s (--time); write one with abguess-solve --out FILE and give --strategy FILE");
+  }
+  strategy_.tree = std::make_shared<const StrategyFile>(StrategyFile{rules, strategy_objective_, report->strategy});
   return std::nullopt;
 }
 
@@ -283,7 +338,7 @@ std::string CommandLine::help() const {
     for (const std::string& s : option->get_snames()) names += "-" + s + ", ";
     for (const std::string& l : option->get_lnames()) names += "--" + l + ", ";
     names.erase(names.size() - 2);
-    if (option->get_type_size() != 0) names += " " + value_name(*option);
+    if (takes_value(*option)) names += " " + value_name(*option);
     entry(names, option->get_description());
   }
   if (!footer_.empty()) {

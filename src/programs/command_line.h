@@ -29,6 +29,9 @@ inline constexpr int EXIT_USAGE = 2;
 inline constexpr double DEFAULT_SEARCH_SECONDS = 2.0;
 inline constexpr double FEWEST_SEARCH_SECONDS = 0.01;
 inline constexpr double MOST_SEARCH_SECONDS = 3600.0;
+// The time abguess and abguess-eval give the search of an optimal strategy
+// for rules that have none built in, unless --time says otherwise.
+inline constexpr double STRATEGY_SEARCH_SECONDS = 10.0;
 
 // Seconds as the clock's duration.
 std::chrono::steady_clock::duration seconds_to_duration(double seconds);
@@ -65,9 +68,14 @@ class CommandLine {
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
   // --strategy classic|optimal|FILE with --objective, which picks the
-  // optimal strategy; strategy() holds the pick once parsed.
+  // optimal strategy, and --time for searching one where none is built in;
+  // strategy() holds the pick once parsed and searched.
   void add_strategy(const std::string& description);
   const StrategyChoice& strategy() const { return strategy_; }
+  // Searches the optimal strategy when the rules have none built in, within
+  // --time, with progress at a terminal.  Nothing when the program should
+  // go on; else the usage error already written, as a status.
+  std::optional<int> search_strategy_if_needed();
 
   // What plain arguments may be given, for "unexpected argument" errors;
   // empty: none.
@@ -149,6 +157,8 @@ class CommandLine {
   bool strategy_registered_ = false;
   std::string strategy_name_ = "classic";
   Objective strategy_objective_ = Objective::Named;
+  double strategy_seconds_ = STRATEGY_SEARCH_SECONDS;
+  bool strategy_search_needed_ = false;
   StrategyChoice strategy_;
   std::vector<std::unique_ptr<GivenCode>> given_codes_;
   Notation notation_;

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
   command_line.arguments("a first guess");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (const auto status = command_line.search_strategy_if_needed()) return *status;
   const abguess::Notation& notation = command_line.notation();
 
   const auto usage_error = [&command_line](const std::string& what) { return command_line.usage_failure(what); };

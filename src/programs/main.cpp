@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   app.add_flag("--exit", options.exit_when_solved, "exit with status 0 after naming the code");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
+  if (const auto status = command_line.search_strategy_if_needed()) return *status;
   const auto strategy = abguess::make_strategy(command_line.strategy());
   if (options.first && !strategy->plays_from(*options.first)) {
     return command_line.usage_failure("this strategy plays from first guesses shaped like " +

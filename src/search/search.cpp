@@ -61,6 +61,7 @@ class WholeGameSearch {
         threads_(std::max(1, options.threads)), parts_(game.answer_classes()) {
     for (int t = 0; t < threads_; ++t) {
       searchers_.push_back(std::make_unique<SetSearch>(game, objective));
+      searchers_.back()->set_deadline(options.deadline);
       histories_.push_back({first});
       rooms_.emplace_back(game.size());
     }
@@ -73,6 +74,8 @@ class WholeGameSearch {
     parallel.workers = threads_;
     run_in_parallel(static_cast<int>(tasks_.size()), parallel,
                     [this](int task, int worker) { try_second_guess(tasks_[task], worker); });
+    // Every part is solved: writing the strategy out is not cut short.
+    for (const auto& searcher : searchers_) searcher->set_deadline(std::nullopt);
     return report();
   }
 

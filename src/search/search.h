@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -32,6 +34,8 @@ struct SearchOptions {
   // Called now and then from the searching threads with the share of the
   // first guess's answers that are solved, 0 to 1.
   std::function<void(double)> progress;
+  // When given, the search throws SearchInterrupted once it has passed.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // Least total over every secret, starting with the guess `first`.

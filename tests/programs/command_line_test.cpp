@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess: --strategy takes classic, optimal or a strategy file; cannot read 'best': No such file or "
                   "directory"},
         UsageCase{ABGUESS_BINARY, {"--bogus"}, "abguess: there is no option --bogus"},
+        // A flag before the mistake takes no value: the mistake is named.
+        UsageCase{ABGUESS_BINARY, {"--verbose", "--bogus"}, "abguess: there is no option --bogus"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--all", "--repeats", "--bogus"}, "abguess-eval: there is no option --bogus"},
         UsageCase{ABGUESS_BINARY, {"extra"}, "abguess: no arguments are taken, but 'extra' was given"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--first", "0123", "4567"}, "abguess-eval: give the first guess once, as CODE or --first"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--all", "--first", "0123"},
@@ -67,11 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "abguess-play: --secret takes 4 symbols from 123456 such as 1234, not '0123'"},
         UsageCase{ABGUESS_BINARY, {"--mastermind", "--positions", "4"},
                   "abguess: --mastermind is 4 positions of 6 symbols; give it without --positions or --symbols"},
-        UsageCase{ABGUESS_BINARY, {"--positions", "3", "--strategy", "optimal"},
-                  "abguess: --strategy optimal is built in for the classic rules and --mastermind; for other rules "
-                  "write one with abguess-solve --out FILE and give --strategy FILE"},
         UsageCase{ABGUESS_BINARY, {"--objective", "guessed"},
                   "abguess: --objective picks an optimal strategy; it does nothing with --strategy classic"},
+        UsageCase{ABGUESS_BINARY, {"--strategy", "optimal", "--time", "5"},
+                  "abguess: --time limits the search of an optimal strategy, and these rules have one built in"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "4", "--symbols", "8", "--repeats", "--strategy", "optimal",
+                                        "--time", "0.2"},
+                  "abguess-eval: no optimal strategy for these rules was found within 0.2 s (--time); write one with "
+                  "abguess-solve --out FILE and give --strategy FILE"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "5", "--strategy", "optimal"},
+                  "abguess-eval: --strategy optimal has no strategy built in for these rules, and the exact analysis "
+                  "takes games of at most 4 positions and 6561 codes; these rules have 5 positions and 30240 codes; "
+                  "give --strategy classic or a FILE"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--mastermind", "--strategy", "optimal", "1234"},
                   "abguess-eval: this strategy plays from first guesses shaped like 1123, not 1234"},
         UsageCase{ABGUESS_HINT_BINARY, {"--positions", "5"},

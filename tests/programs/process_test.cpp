@@ -350,6 +350,18 @@ TEST(Solver, WritesAStrategyThatTheOtherProgramsPlay) {
   std::remove(path.c_str());
 }
 
+// Under rules with no optimal strategy built in, abguess-eval searches one
+// at start: it plays the total abguess-solve proves.
+TEST(Evaluator, SearchesTheOptimalStrategyOfOtherRulesAtStart) {
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--objective", "named"});
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  EXPECT_NE(solved.out.find("least total: 3027 "), std::string::npos) << solved.out;
+  const Finished evaluated = run(ABGUESS_EVAL_BINARY, {"--positions", "3", "--strategy", "optimal"});
+  EXPECT_EQ(evaluated.status, 0) << evaluated.err;
+  EXPECT_NE(evaluated.out.find("mean guesses shown: 4.2042 (3027 in all)"), std::string::npos) << evaluated.out;
+  EXPECT_EQ(evaluated.err, "");
+}
+
 // The output file is opened before the search, and every failure to
 // write says why.
 TEST(Solver, OutputFailuresAreToldWithTheirReason) {

@@ -32,7 +32,7 @@ class SearchAgainstPlainSearch : public ::testing::TestWithParam<std::tuple<Smal
 TEST_P(SearchAgainstPlainSearch, FindsTheSameLeastTotalAndAStrategyPlayingIt) {
   const auto [shape, objective] = GetParam();
   const SearchGame game(shape.positions, shape.symbols);
-  const SearchReport report = search_optimal(game, objective, 0, SearchOptions{2, {}});
+  const SearchReport report = search_optimal(game, objective, 0, SearchOptions{2, {}, {}});
   EXPECT_EQ(report.total, testing::plain_least_total(game, objective));
   // The strategy written out plays exactly the total claimed.
   EXPECT_EQ(count_guesses(game, report.strategy, objective).guesses(), report.total);
@@ -90,7 +90,7 @@ class SearchWithRepeatsAgainstPlainSearch : public ::testing::TestWithParam<std:
 TEST_P(SearchWithRepeatsAgainstPlainSearch, FindsTheSameLeastTotalFromAnyFirstGuess) {
   const auto [shape, objective] = GetParam();
   const SearchGame game(shape.positions, shape.symbols, true);
-  const SearchReport report = search_optimal(game, objective, SearchOptions{2, {}});
+  const SearchReport report = search_optimal(game, objective, SearchOptions{2, {}, {}});
   EXPECT_EQ(report.total, testing::plain_least_total_any_first(game, objective));
   EXPECT_EQ(count_guesses(game, report.strategy, objective).guesses(), report.total);
 }
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the peg board game, 4 of 6, 5625 (Koyama and Lai, 1993); 4 of 7, 11228,
 // a mean of 4.676 (Ville, 2013).
 TEST(SearchWithRepeats, ReachesThePublishedOptima) {
-  const SearchOptions options{2, {}};
+  const SearchOptions options{2, {}, {}};
   EXPECT_EQ(search_optimal(SearchGame(2, 3, true), Objective::Guessed, options).total, 21);
   const SearchReport mastermind = search_optimal(SearchGame(4, 6, true), Objective::Guessed, options);
   EXPECT_EQ(mastermind.total, 5625);
@@ -114,7 +114,7 @@ TEST(SearchWithRepeats, ReachesThePublishedOptima) {
 }
 
 TEST(SearchWithRepeats, ReachesThePublishedOptimumOfFourOfSeven) {
-  EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, SearchOptions{2, {}}).total, 11228);
+  EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, SearchOptions{2, {}, {}}).total, 11228);
 }
 
 // Guesses answered alike may be mapped onto each other: after 0123 and 1032
