@@ -61,14 +61,21 @@ class SharedWork {
 void run_in_parallel(int count, const ParallelOptions& options, const std::function<void(int task, int worker)>& body) {
   const int workers = std::max(1, options.workers);
   SharedWork work(count, body);
-  std::vector<std::jthread> threads;
-  // With a tick the calling thread watches; else it is worker 0.
+  // Plain threads joined by hand rather than std::jthread, which not every
+  // standard library has (the browser build's has not).
+  std::vector<std::thread> threads;
+  const auto join_all = [&threads] {
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+  };
+  // With a tick the calling thread watches; else it is worker 0.  One
+  // worker without a tick starts no thread at all.
   const int first_spawned = options.tick ? 0 : 1;
   try {
     for (int w = first_spawned; w < workers; ++w) threads.emplace_back([&work, w]() { work.run(w); });
   } catch (...) {
     // No thread could be started: the ones that were finish first.
-    threads.clear();
+    join_all();
     throw;
   }
   if (options.tick) {
@@ -76,7 +83,7 @@ void run_in_parallel(int count, const ParallelOptions& options, const std::funct
   } else {
     work.run(0);
   }
-  threads.clear();  // joins
+  join_all();
   work.rethrow_failure();
 }
 

@@ -19,19 +19,6 @@
 
 namespace abguess {
 
-inline constexpr std::string_view GUESS_PREFIX = "Guess : ";
-inline constexpr std::string_view PROMPT = "Enter the results ( ?A ?B ) : ";
-inline constexpr std::string_view RESULT_PREFIX = "The Answer : ";
-inline constexpr std::string_view RESULT_COUNT = " Guessed Times : ";
-
-inline constexpr std::string_view NOT_AN_ANSWER =
-    "Please type two numbers, A and B, such as 1 2.";
-inline constexpr std::string_view CONTRADICTING_ANSWER =
-    "No code fits that answer together with the earlier ones; please check it "
-    "and type it again, or type undo to take back your previous answer.";
-inline constexpr std::string_view NOTHING_TO_UNDO = "There is no answer to take back.";
-inline constexpr std::string_view CODES_LEFT = " codes left.";
-inline constexpr std::string_view CODES_LEFT_IN_NOTE = " codes left";
 inline constexpr std::string_view INPUT_ENDED = "Input ended before the code was found.";
 // Failures are reported as "abguess: what failed: reason".
 inline constexpr std::string_view FAILURE_PREFIX = "abguess: ";

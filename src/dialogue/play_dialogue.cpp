@@ -3,6 +3,7 @@
 #include "dialogue_text.h"
 #include "guess_reader.h"
 #include "line_input.h"
+#include "play_text.h"
 #include "report_format.h"
 
 namespace abguess {
@@ -15,18 +16,6 @@ constexpr std::string_view HELP_INTRO[] = {
 };
 
 bool is_classic(const Notation& notation) { return notation.kind() == Notation().kind(); }
-
-std::string greeting(const Notation& notation, bool adversary) {
-  if (is_classic(notation)) return std::string(adversary ? ADVERSARY_GREETING : PLAY_GREETING);
-  const std::string secret = "I hold a secret of " + notation.kind() + " (such as " + notation.example() + ")";
-  return adversary ? secret + ", and I may change it\nas long as every answer stays true. Guess it; help lists the commands."
-                   : secret + ".\nGuess it; help lists the commands.";
-}
-
-std::string not_a_play(const Notation& notation) {
-  if (is_classic(notation)) return std::string(NOT_A_PLAY);
-  return "Please type " + notation.kind() + ", such as " + notation.example() + ", or help.";
-}
 
 }  // namespace
 
@@ -57,7 +46,7 @@ void PlayDialogue::new_game() {
   standing_.clear();
   hint_pending_ = false;
   next_ = Next::Play;
-  talk_.say(greeting(notation(), options_.adversary));
+  talk_.say(play_greeting(notation(), options_.adversary));
   // The adversary's pars count every guess, the last one answered exactly.
   talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_.objective(), rules()));
 }
@@ -74,7 +63,7 @@ PlayEnd PlayDialogue::run() {
       if (read.problem == GuessProblem::None) {
         take_guess(read.code);
       } else {
-        talk_.say(read.problem == GuessProblem::NotAGuess ? not_a_guess_text(notation()) : not_a_play(notation()));
+        talk_.say(read.problem == GuessProblem::NotAGuess ? not_a_guess_text(notation()) : not_a_play_text(notation()));
       }
     }
     if (next_ == Next::Quit) {
@@ -93,7 +82,7 @@ PlayEnd PlayDialogue::run() {
   }
   // Stopped in the middle of a game: the player still learns the secret.
   talk_.end_line();
-  talk_.say("The secret was " + notation().text(host_.secret()) + ".");
+  talk_.say(secret_was_text(notation(), host_.secret()));
   talk_.flush();
   return end;
 }
@@ -108,9 +97,7 @@ void PlayDialogue::take_guess(Code g) {
   if (!host_.found()) return;
   const std::size_t count = played_.size();
   const std::size_t taken_back = count - standing_.size();
-  std::string found = "Found " + notation().text(g) + " in " + std::to_string(count) + (count == 1 ? " guess" : " guesses");
-  if (taken_back > 0) found += " (" + std::to_string(taken_back) + " taken back)";
-  talk_.say(found + ".");
+  talk_.say(found_text(notation(), g, count, taken_back));
   next_ = Next::GameOver;
 }
 
@@ -125,13 +112,13 @@ void PlayDialogue::take_back() {
   host_.take_back();
   played_[standing_.back()].taken_back = true;
   standing_.pop_back();
-  talk_.say("Took back " + notation().text(taken) + "; it still counts.");
+  talk_.say(took_back_text(notation(), taken));
 }
 
 void PlayDialogue::give_up() {
   // The secret is known without any search: the one held, or the smallest
   // code the adversary still allows.
-  talk_.say("The secret was " + notation().text(host_.secret()) + ".");
+  talk_.say(secret_was_text(notation(), host_.secret()));
   next_ = Next::GameOver;
 }
 
@@ -141,23 +128,11 @@ void PlayDialogue::hint() {
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;
   if (options_.adversary) {
     const ParValue best = talk_.while_thinking([&] { return pars_.par(rows, deadline); });
-    const std::string finish = std::to_string(best.par) + (best.par == 1 ? " guess surely finishes" : " guesses surely finish");
-    talk_.say("Hint: " + notation().text(best.guess) + " (" + finish + " from here with it" +
-              (best.proven() ? ", the par)"
-                             : "; the par is at least " + std::to_string(best.lower) + ", not proven in the time given)"));
+    talk_.say(par_hint_text(notation(), best));
     return;
   }
   const Report position = talk_.while_thinking([&] { return analysis_.position(rows, options_.budget); });
-  if (!position.best) {
-    // Counting as abguess does, one code left needs no more guessing; the
-    // player still has to type it.
-    talk_.say("Hint: " + notation().text(position.codes.front()) + " (the only code left)");
-    return;
-  }
-  const NextGuess& best = *position.best;
-  talk_.say("Hint: " + notation().text(best.guess) + " (" +
-            average_text(best.figure, static_cast<int>(position.codes.size())) + " guesses on average from it on, " +
-            (best.figure.proven() ? "proven best)" : "the best found in the time given)"));
+  talk_.say(hint_text(notation(), position));
 }
 
 void PlayDialogue::show_left() {

@@ -19,18 +19,13 @@
 #include "conversation.h"
 #include "host.h"
 #include "notation.h"
+#include "play_text.h"
 #include "review.h"
 
 namespace abguess {
 
 inline constexpr std::string_view PLAY_PROMPT = "Your guess : ";
 inline constexpr std::string_view PLAY_AGAIN = "Play again? (y/n) ";
-inline constexpr std::string_view PLAY_GREETING =
-    "I hold a secret of four different digits (0123 counts).\nGuess it; help lists the commands.";
-inline constexpr std::string_view ADVERSARY_GREETING =
-    "I hold a secret of four different digits (0123 counts), and I may change it\n"
-    "as long as every answer stays true. Guess it; help lists the commands.";
-inline constexpr std::string_view NOT_A_PLAY = "Please type four different digits, such as 0123, or help.";
 inline constexpr std::string_view YES_OR_NO = "Please type y or n.";
 
 struct PlayOptions {

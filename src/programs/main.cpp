@@ -59,14 +59,7 @@ constexpr const char* AFTER_THE_RESULT = "Ctrl-C ends abguess; --exit ends it by
 int first_guess_slot(const Options& options, const abguess::Store& full, const abguess::Strategy& strategy) {
   if (options.first) return abguess::find_slot(full, *options.first);
   const auto seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
-  abguess::DrawGenerator generator(seed);
-  const int r1 = generator.draw();
-  const int r2 = generator.draw();
-  std::vector<int> playable;
-  for (int slot = 0; slot < full.ln; ++slot) {
-    if (strategy.plays_from(full.l[slot])) playable.push_back(slot);
-  }
-  return playable[abguess::first_guess_slot(r1, r2, static_cast<int>(playable.size()))];
+  return abguess::drawn_first_slot(seed, full, strategy);
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ SearchGame::SearchGame(int positions, int symbols, bool repeats)
   for (std::size_t c = 0; c < n; ++c) {
     for (int p = 0; p < positions; ++p) symbol_sets_[c] |= 1u << codes_[c][p];
   }
-  table_ = std::make_unique_for_overwrite<AnswerClass[]>(n * n);
+  // Left unset (rows are filled when first asked for), so the pages of a
+  // large table cost nothing until used; written as a plain new[] because
+  // not every standard library has make_unique_for_overwrite.
+  table_ = std::unique_ptr<AnswerClass[]>(new AnswerClass[n * n]);
   row_ready_ = std::make_unique<std::atomic<bool>[]>(n);
 }
 

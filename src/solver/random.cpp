@@ -1,5 +1,7 @@
 #include "random.h"
 
+#include <vector>
+
 namespace abguess {
 
 int DrawGenerator::draw() {
@@ -10,5 +12,16 @@ int DrawGenerator::draw() {
 }
 
 int first_guess_slot(int r1, int r2, int ln) { return r1 * r2 % ln; }
+
+int drawn_first_slot(std::uint32_t seed, const Store& full, const Strategy& strategy) {
+  DrawGenerator generator(seed);
+  const int r1 = generator.draw();
+  const int r2 = generator.draw();
+  std::vector<int> playable;
+  for (int slot = 0; slot < full.ln; ++slot) {
+    if (strategy.plays_from(full.l[slot])) playable.push_back(slot);
+  }
+  return playable[static_cast<std::size_t>(first_guess_slot(r1, r2, static_cast<int>(playable.size())))];
+}
 
 }  // namespace abguess

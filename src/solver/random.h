@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "store.h"
+#include "strategy.h"
+
 namespace abguess {
 
 inline constexpr int DRAW_MAX = 32767;
@@ -25,5 +28,11 @@ class DrawGenerator {
 // Slot of the first guess for two draws: (r1 * r2) mod ln.  Both draws are at
 // most 32767, so the product fits a signed 32-bit integer.
 int first_guess_slot(int r1, int r2, int ln);
+
+// The slot of the full store drawn as the first guess for `seed`: two
+// draws pick among the codes the strategy plays from (every code, but for
+// a tree written under rules with repeats: the codes shaped like its own
+// first guess).
+int drawn_first_slot(std::uint32_t seed, const Store& full, const Strategy& strategy);
 
 }  // namespace abguess

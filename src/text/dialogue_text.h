@@ -11,6 +11,20 @@
 
 namespace abguess {
 
+// The solver's game: what it shows and how it refuses an answer.
+inline constexpr std::string_view GUESS_PREFIX = "Guess : ";
+inline constexpr std::string_view PROMPT = "Enter the results ( ?A ?B ) : ";
+inline constexpr std::string_view RESULT_PREFIX = "The Answer : ";
+inline constexpr std::string_view RESULT_COUNT = " Guessed Times : ";
+
+inline constexpr std::string_view NOT_AN_ANSWER =
+    "Please type two numbers, A and B, such as 1 2.";
+inline constexpr std::string_view CONTRADICTING_ANSWER =
+    "No code fits that answer together with the earlier ones; please check it "
+    "and type it again, or type undo to take back your previous answer.";
+inline constexpr std::string_view NOTHING_TO_UNDO = "There is no answer to take back.";
+inline constexpr std::string_view CODES_LEFT = " codes left.";
+inline constexpr std::string_view CODES_LEFT_IN_NOTE = " codes left";
 inline constexpr std::string_view IMPOSSIBLE_ANSWER =
     "That answer is impossible: A and B are each 0 to 4, together at most 4, "
     "and 3A 1B cannot happen.";

@@ -122,12 +122,25 @@ std::string ChildProcess::read_available(std::chrono::milliseconds wait) {
   return got;
 }
 
-std::string ChildProcess::read_all_errors(std::chrono::milliseconds limit) {
-  std::string errors;
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline && read_some(errors_, errors, std::chrono::milliseconds(100))) {
+namespace {
+
+// What `fd` gives until its end, or until `limit` has passed.
+std::string read_until_end(int fd, std::chrono::milliseconds limit) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline && read_some(fd, text, std::chrono::milliseconds(100))) {
   }
-  return errors;
+  return text;
+}
+
+}  // namespace
+
+std::string ChildProcess::read_all_errors(std::chrono::milliseconds limit) { return read_until_end(errors_, limit); }
+
+std::string ChildProcess::read_all_output(std::chrono::milliseconds limit) {
+  std::string rest = read_until_end(output_, limit);
+  output_seen_ += rest;
+  return rest;
 }
 
 std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds limit) {
@@ -180,7 +193,8 @@ Finished run(const std::string& binary, const std::vector<std::string>& argument
   }
   Finished finished;
   finished.status = child.wait_for_exit();
-  if (redirects.output_file.empty()) finished.out = child.read_available(std::chrono::milliseconds(100));
+  // All of it: a report may be longer than one read.
+  if (redirects.output_file.empty()) finished.out = child.read_all_output();
   finished.err = child.read_all_errors();
   return finished;
 }

@@ -43,6 +43,8 @@ class ChildProcess {
   // Whatever standard output holds within `wait`, without blocking longer.
   std::string read_available(std::chrono::milliseconds wait);
   std::string read_all_errors(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // The rest of the standard output, to its end (the child has exited).
+  std::string read_all_output(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   // Exit status once the child has exited, waiting up to `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -1,0 +1,38 @@
+// What abguess-play says about a game, as text with no console: the
+// console dialogue and the browser's game say the same things.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "adversary.h"
+#include "analysis.h"
+#include "code.h"
+#include "notation.h"
+
+namespace abguess {
+
+inline constexpr std::string_view PLAY_GREETING =
+    "I hold a secret of four different digits (0123 counts).\nGuess it; help lists the commands.";
+inline constexpr std::string_view ADVERSARY_GREETING =
+    "I hold a secret of four different digits (0123 counts), and I may change it\n"
+    "as long as every answer stays true. Guess it; help lists the commands.";
+inline constexpr std::string_view NOT_A_PLAY = "Please type four different digits, such as 0123, or help.";
+
+// The greeting of a game under the notation's rules.
+std::string play_greeting(const Notation& notation, bool adversary);
+// The refusal of a line that is neither a guess nor a command.
+std::string not_a_play_text(const Notation& notation);
+// "Found 3765 in 7 guesses (6 taken back)."
+std::string found_text(const Notation& notation, Code code, std::size_t guesses, std::size_t taken_back);
+// "Took back 4567; it still counts."
+std::string took_back_text(const Notation& notation, Code code);
+// "The secret was 0123."
+std::string secret_was_text(const Notation& notation, Code secret);
+// A hint against the adversary: the par from here and the guess reaching it.
+std::string par_hint_text(const Notation& notation, const ParValue& best);
+// A hint against a secret, from the position's report.
+std::string hint_text(const Notation& notation, const Report& position);
+
+}  // namespace abguess

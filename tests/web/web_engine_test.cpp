@@ -1,0 +1,322 @@
+// The page's engine, called natively: the same answers as the console
+// programs give for the same games and rows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "dialogue_text.h"
+#include "notation.h"
+#include "play_text.h"
+#include "rules.h"
+#include "web_engine.h"
+
+namespace abguess {
+namespace {
+
+using json = nlohmann::json;
+
+json ask(const json& request) { return json::parse(web::answer_request(request.dump())); }
+
+json classic_rules() { return {{"positions", 4}, {"symbols", 10}, {"repeats", false}}; }
+json mastermind_rules() { return {{"positions", 4}, {"symbols", 6}, {"repeats", true}, {"alphabet", "123456"}}; }
+json three_of_ten() { return {{"positions", 3}, {"symbols", 10}, {"repeats", false}}; }
+
+Notation notation_of(const json& rules) {
+  return Notation(Rules{rules["positions"], rules["symbols"], rules["repeats"]}, rules.value("alphabet", ""));
+}
+
+// The answer to `guess` for `secret`, as typed ("1A2B").
+std::string honest_answer(const json& rules, const std::string& secret, const std::string& guess) {
+  const Notation notation = notation_of(rules);
+  return answer_text(score(notation.rules(), *notation.parse(guess), *notation.parse(secret)));
+}
+
+// --- the solver -----------------------------------------------------------
+
+struct SolverCase {
+  std::string name;
+  json rules;
+  std::string strategy;
+  std::string secret;
+  std::vector<std::string> arguments;  // the same rules for abguess
+};
+
+void PrintTo(const SolverCase& c, std::ostream* os) { *os << c.name; }
+
+class WebSolver : public ::testing::TestWithParam<SolverCase> {};
+
+// The page's solver answered honestly finds the secret, with the guesses
+// abguess shows for the same seed and the same answers.
+TEST_P(WebSolver, FindsTheSecretWithTheConsolesGuesses) {
+  const SolverCase& c = GetParam();
+  json request{{"op", "solver"}, {"rules", c.rules}, {"strategy", c.strategy}, {"seed", 7}, {"answers", json::array()}};
+  json reply = ask(request);
+  std::string typed;
+  std::vector<std::string> shown;
+  while (!reply.value("done", false)) {
+    ASSERT_FALSE(reply.contains("error")) << reply.dump();
+    ASSERT_LT(shown.size(), 12u);
+    shown.push_back(reply["guess"]);
+    const std::string answer = honest_answer(c.rules, c.secret, reply["guess"]);
+    typed += answer + "\n";
+    request["input"] = answer;
+    reply = ask(request);
+    EXPECT_FALSE(reply.contains("refused")) << reply.dump();
+    request["answers"] = reply["answers"];
+  }
+  EXPECT_EQ(reply["found"], c.secret);
+
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.end(), {"--seed", "7", "--strategy", c.strategy, "--exit"});
+  const auto console = testing::run(ABGUESS_BINARY, arguments, typed);
+  ASSERT_EQ(console.status, 0) << console.err;
+  std::string expected;
+  for (const std::string& guess : shown) expected += std::string(GUESS_PREFIX) + guess + ".\n" + std::string(PROMPT);
+  expected += reply["result"].get<std::string>() + "\n";
+  EXPECT_EQ(console.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuleSets, WebSolver,
+    ::testing::Values(SolverCase{"classic", classic_rules(), "classic", "7294", {}},
+                      SolverCase{"optimal", classic_rules(), "optimal", "0918", {}},
+                      SolverCase{"mastermind", mastermind_rules(), "classic", "6611", {"--mastermind"}},
+                      SolverCase{"mastermindOptimal", mastermind_rules(), "optimal", "3252", {"--mastermind"}},
+                      SolverCase{"threeOfTen", three_of_ten(), "classic", "805", {"--positions", "3"}}),
+    [](const auto& info) { return info.param.name; });
+
+struct RefusedAnswer {
+  std::string name;
+  std::vector<std::string> answers;
+  std::string input;
+  std::string reason;
+};
+
+void PrintTo(const RefusedAnswer& c, std::ostream* os) { *os << c.name; }
+
+class WebSolverRefusal : public ::testing::TestWithParam<RefusedAnswer> {};
+
+// A refused answer leaves the game exactly as it was, with the console's
+// reason.
+TEST_P(WebSolverRefusal, ChangesNothingAndSaysWhy) {
+  const RefusedAnswer& c = GetParam();
+  json request{{"op", "solver"}, {"rules", classic_rules()}, {"first", "0123"}, {"answers", c.answers}};
+  const json before = ask(request);
+  request["input"] = c.input;
+  json after = ask(request);
+  ASSERT_TRUE(after.contains("refused")) << after.dump();
+  EXPECT_EQ(after["refused"], c.reason);
+  after.erase("refused");
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WebSolverRefusal,
+    ::testing::Values(RefusedAnswer{"notNumbers", {}, "two", std::string(NOT_AN_ANSWER)},
+                      RefusedAnswer{"threeAOneB", {}, "3 1", std::string(IMPOSSIBLE_ANSWER)},
+                      RefusedAnswer{"tooMany", {}, "5A0B", std::string(IMPOSSIBLE_ANSWER)},
+                      // After 0A4B every code is a rearrangement of 0123: none answers 0A0B.
+                      RefusedAnswer{"contradicting", {"0A4B"}, "0 0", std::string(CONTRADICTING_ANSWER)},
+                      RefusedAnswer{"undoAtStart", {}, "undo", std::string(NOTHING_TO_UNDO)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WebSolverUndo, TakesBackTheLastAnswer) {
+  json request{{"op", "solver"}, {"rules", classic_rules()}, {"first", "0123"}, {"answers", {"0A1B"}}};
+  const json one = ask(request);
+  request["answers"].push_back("1A1B");
+  request["input"] = "undo";
+  const json undone = ask(request);
+  EXPECT_EQ(undone, one);
+}
+
+// --- the game -------------------------------------------------------------
+
+json play_request(const json& rules, bool evil, std::uint32_t seed) {
+  return {{"op", "play"}, {"rules", rules}, {"evil", evil}, {"seed", seed}, {"moves", json::array()}};
+}
+
+// Types `input` into the game and keeps the moves it returns.
+json type_into(json& request, const std::string& input) {
+  request["input"] = input;
+  const json reply = ask(request);
+  EXPECT_FALSE(reply.contains("error")) << reply.dump();
+  request["moves"] = reply["moves"];
+  return reply;
+}
+
+struct PlayCase {
+  std::string name;
+  json rules;
+  bool evil;
+  std::vector<std::string> guesses;
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
+
+class WebPlay : public ::testing::TestWithParam<PlayCase> {};
+
+// Every answer the game gave, those taken back too, is true of the secret
+// it shows when the player gives up.
+TEST_P(WebPlay, AnswersTrueOfTheSecretItShows) {
+  const PlayCase& c = GetParam();
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    json request = play_request(c.rules, c.evil, seed);
+    for (std::size_t k = 0; k < c.guesses.size(); ++k) {
+      type_into(request, c.guesses[k]);
+      if (k == 1) type_into(request, "undo");
+    }
+    const json over = type_into(request, "give up");
+    ASSERT_TRUE(over["over"]);
+    const std::string secret = over["secret"];
+    EXPECT_EQ(over["said"], json::array({"The secret was " + secret + "."}));
+    ASSERT_EQ(over["rows"].size(), c.guesses.size());
+    for (const json& row : over["rows"]) {
+      // The adversary is bound only by the answers that stand.
+      if (c.evil && row["taken_back"]) continue;
+      EXPECT_EQ(row["answer"], honest_answer(c.rules, secret, row["guess"]));
+    }
+    EXPECT_TRUE(over["rows"][1]["taken_back"]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, WebPlay,
+    ::testing::Values(PlayCase{"secret", classic_rules(), false, {"0123", "4567", "1289", "3456"}},
+                      PlayCase{"adversary", classic_rules(), true, {"0123", "4567", "1289", "3456"}},
+                      PlayCase{"mastermind", mastermind_rules(), false, {"1122", "3344", "5566", "1234"}},
+                      PlayCase{"mastermindAdversary", mastermind_rules(), true, {"1122", "3344", "5566"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WebPlayGame, CountsAGuessTakenBackAndSaysAsTheConsoleDoes) {
+  json request = play_request(classic_rules(), false, 5);
+  type_into(request, "give up");
+  const std::string secret = ask(request)["secret"];
+  request = play_request(classic_rules(), false, 5);
+  const std::string other = secret == "0123" ? "4567" : "0123";
+  EXPECT_EQ(type_into(request, other)["said"][0], other + ": " + honest_answer(classic_rules(), secret, other));
+  EXPECT_EQ(type_into(request, "undo")["said"][0], "Took back " + other + "; it still counts.");
+  EXPECT_EQ(type_into(request, "undo")["said"][0], std::string(NOTHING_TO_TAKE_BACK));
+  EXPECT_EQ(type_into(request, "12")["said"][0], std::string(NOT_A_GUESS));
+  EXPECT_EQ(type_into(request, "hello")["said"][0], std::string(NOT_A_PLAY));
+  const json hint = type_into(request, "hint");
+  EXPECT_EQ(hint["said"][0].get<std::string>().rfind("Hint: ", 0), 0u) << hint.dump();
+  const json found = type_into(request, secret);
+  EXPECT_TRUE(found["over"]);
+  EXPECT_EQ(found["said"][1], "Found " + secret + " in 2 guesses (1 taken back).");
+  EXPECT_EQ(type_into(request, "0123")["said"][0], "The game is over; start a new one.");
+
+  request["op"] = "review";
+  const json review = ask(request);
+  ASSERT_GE(review["lines"].size(), 3u) << review.dump();
+  EXPECT_NE(review["lines"].dump().find("taken back"), std::string::npos) << review.dump();
+}
+
+// --- the coach and the distribution: abguess-hint and abguess-eval --------
+
+class WebCoach : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(WebCoach, ReportsWhatAbguessHintReports) {
+  const std::vector<std::string>& rows = GetParam();
+  const json reply = ask({{"op", "coach"}, {"rules", classic_rules()}, {"objective", "guessed"}, {"rows", rows}, {"budget", 10}});
+  ASSERT_FALSE(reply.contains("error")) << reply.dump();
+  std::vector<std::string> arguments{"--json", "--objective", "guessed", "--time", "10"};
+  arguments.insert(arguments.end(), rows.begin(), rows.end());
+  const auto console = testing::run(ABGUESS_HINT_BINARY, arguments);
+  EXPECT_EQ(reply["report"], json::parse(console.out));
+  EXPECT_EQ(reply["rows"], json(rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WebCoach,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"0123:0A1B", "4567:1A1B"},
+                      std::vector<std::string>{"0123:1A1B", "4567:0A2B", "8901:0A1B"},
+                      std::vector<std::string>{"0123:0A0B", "4567:0A1B", "4589:0A1B"},
+                      std::vector<std::string>{"0123:4A0B", "4567:0A0B"}));
+
+TEST(WebCoachInput, TakesARowInEitherFormOrRefusesItAsTheConsoleDoes) {
+  json request{{"op", "coach"}, {"rules", classic_rules()}, {"rows", json::array()}, {"input", "0123 1a2b"}};
+  json reply = ask(request);
+  EXPECT_EQ(reply["rows"], json::array({"0123:1A2B"}));
+  request["rows"] = reply["rows"];
+  request["input"] = "0123 5A0B";
+  reply = ask(request);
+  EXPECT_TRUE(reply.contains("refused"));
+  EXPECT_EQ(reply["rows"], json::array({"0123:1A2B"}));
+  request["input"] = "undo";
+  EXPECT_EQ(ask(request)["rows"], json::array());
+}
+
+struct DistributionCase {
+  std::string name;
+  json rules;
+  std::string strategy;
+  std::string first;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.name; }
+
+class WebDistribution : public ::testing::TestWithParam<DistributionCase> {};
+
+TEST_P(WebDistribution, IsWhatAbguessEvalPrints) {
+  const DistributionCase& c = GetParam();
+  const json reply = ask({{"op", "distribution"}, {"rules", c.rules}, {"strategy", c.strategy}, {"first", c.first}});
+  ASSERT_FALSE(reply.contains("error")) << reply.dump();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.end(), {"--strategy", c.strategy, c.first});
+  const auto console = testing::run(ABGUESS_EVAL_BINARY, arguments);
+  std::ostringstream expected;
+  expected << "guesses shown, secrets:\n";
+  for (std::size_t n = 0; n < reply["by_guesses"].size(); ++n) {
+    if (reply["by_guesses"][n] != 0) expected << n + 1 << ' ' << reply["by_guesses"][n] << '\n';
+  }
+  expected << "games: " << reply["secrets"] << '\n';
+  EXPECT_NE(console.out.find(expected.str()), std::string::npos) << console.out;
+  EXPECT_NE(console.out.find(std::string("(").append(reply["guesses"].dump()).append(" in all)")), std::string::npos) << console.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strategies, WebDistribution,
+    ::testing::Values(DistributionCase{"classic", classic_rules(), "classic", "0123", {}},
+                      DistributionCase{"optimal", classic_rules(), "optimal", "4567", {}},
+                      DistributionCase{"mastermindOptimal", mastermind_rules(), "optimal", "1123", {"--mastermind"}}),
+    [](const auto& info) { return info.param.name; });
+
+// --- requests the engine refuses ------------------------------------------
+
+TEST(WebRequests, RefusedWithAReasonNeverACrash) {
+  const std::vector<std::string> requests{
+      "", "not json", "[]", R"({"op":"nothing"})", R"({"op":"solver","rules":{"positions":7}})",
+      R"({"op":"solver","rules":{"positions":5,"symbols":4}})",
+      R"({"op":"solver","rules":{"symbols":6,"alphabet":"AABCDE"}})", R"({"op":"solver","seed":-1})",
+      R"({"op":"solver","strategy":"bogus"})", R"({"op":"solver","answers":["9A9B"]})",
+      R"({"op":"play","rules":{"positions":6,"symbols":10,"repeats":true}})",
+      R"({"op":"distribution","first":"0012"})", R"({"op":"coach","rows":["0123:3A1B"]})",
+      R"({"op":"solver","rules":{"positions":"four"}})"};
+  for (const std::string& request : requests) {
+    const json reply = json::parse(web::answer_request(request));
+    EXPECT_TRUE(reply.contains("error")) << request << " -> " << reply.dump();
+    EXPECT_FALSE(reply.value("error", std::string()).empty()) << request;
+  }
+}
+
+TEST(WebRequests, ALongPasteIsRefusedAsInput) {
+  const std::string paste(10000, '7');
+  for (const char* op : {"solver", "play", "coach"}) {
+    const json reply = ask({{"op", op}, {"rules", classic_rules()}, {"first", "0123"}, {"input", paste}});
+    EXPECT_FALSE(reply.contains("error")) << op << " " << reply.dump();
+    if (std::string(op) == "play") {
+      EXPECT_EQ(reply["said"], json::array({std::string(NOT_A_GUESS)}));
+    } else {
+      EXPECT_TRUE(reply.contains("refused")) << op << " " << reply.dump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace abguess
