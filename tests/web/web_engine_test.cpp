@@ -242,6 +242,11 @@ TEST(WebCoachInput, TakesARowInEitherFormOrRefusesItAsTheConsoleDoes) {
   json request{{"op", "coach"}, {"rules", classic_rules()}, {"rows", json::array()}, {"input", "0123 1a2b"}};
   json reply = ask(request);
   EXPECT_EQ(reply["rows"], json::array({"0123:1A2B"}));
+  EXPECT_EQ(reply["report"]["codes_left"], 216);  // abguess-hint 0123:1A2B says so
+  request["analyse"] = false;
+  reply = ask(request);
+  EXPECT_EQ(reply["rows"], json::array({"0123:1A2B"}));
+  EXPECT_FALSE(reply.contains("report"));
   request["rows"] = reply["rows"];
   request["input"] = "0123 5A0B";
   reply = ask(request);

@@ -449,8 +449,9 @@ json review(const json& request) {
 
 // --- coach ----------------------------------------------------------------
 // abguess-hint: the rows of a game played elsewhere, each "0123 1A2B" or
-// "0123:1A2B"; input, a row just typed.  Replies with the rows to keep, the
-// report as abguess-hint --json gives it, and its lines of text.
+// "0123:1A2B"; input, a row just typed or "undo".  Replies with the rows to
+// keep, and unless `analyse` is false the report as abguess-hint --json
+// gives it, with its lines of text.
 json coach(const json& request) {
   const Notation notation = notation_of(request);
   require_searchable(notation.rules());
@@ -479,11 +480,14 @@ json coach(const json& request) {
       texts.push_back(notation.text(read.row.guess) + ":" + answer_text(read.row.answer));
     }
   }
+  reply["rows"] = text_lines(texts);
+  // Taking a row is instant and the analysis may not be: the page asks for
+  // them apart, so that a row typed during a search is never lost.
+  if (!request.value("analyse", true)) return reply;
   Analysis& analysis = analysis_for(notation.rules(), objective_of(request));
   const Report report = analysis.report(rows, budget_of(request));
   std::vector<std::string> lines = report_lines(report, CODES_LISTED, notation);
   lines.insert(lines.begin(), counting_text(report.objective, notation.rules()));
-  reply["rows"] = text_lines(texts);
   reply["report"] = json::parse(report_json(report, notation));
   reply["lines"] = text_lines(lines);
   return reply;
