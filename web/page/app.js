@@ -205,9 +205,13 @@ function showProgress() {
   const seconds = (performance.now() - engine.current.started) / 1000;
   if (seconds < 0.15) return;
   $('progress').hidden = false;
+  // A search stops at the seconds per search; the distribution over every
+  // secret is not bounded by them and may take longer under large rules.
   const share = Math.min(1, seconds / state.budget);
   $('progress-fill').style.width = (100 * share).toFixed(0) + '%';
-  $('progress-text').textContent = 'Thinking… ' + seconds.toFixed(1) + ' s of at most ' + state.budget + ' s';
+  $('progress-text').textContent = seconds <= state.budget
+    ? 'Thinking… ' + seconds.toFixed(1) + ' s of at most ' + state.budget + ' s'
+    : 'Working… ' + seconds.toFixed(1) + ' s';
 }
 
 // --- rules -----------------------------------------------------------------

@@ -388,6 +388,37 @@ await test('a phone-sized screen shows every control without sideways scrolling,
   await page.close();
 });
 
+await test('rules that cannot be played are refused with the reason, and the game goes on', async () => {
+  const { page } = await openPage();
+  const first = await shownCode(page, '#solver-guess');
+  await page.click('#rules-box summary');
+  for (const [field, value] of [['#positions', '5'], ['#symbols', '4']]) {
+    await page.click(field, { clickCount: 3 });
+    await page.type(field, value);
+  }
+  await page.click('#apply-rules');
+  await idle(page);
+  assert.match(await text(page, '#rules-message'), /./);
+  assert.equal(await text(page, '#rules-summary'), 'four different digits, 5040 codes');
+  assert.equal(await shownCode(page, '#solver-guess'), first);
+  await page.click('#symbols', { clickCount: 3 });
+  await page.type('#symbols', '8');
+  await page.click('#alphabet', { clickCount: 3 });
+  await page.type('#alphabet', 'ABCDEFGA');
+  await page.click('#apply-rules');
+  await idle(page);
+  assert.match(await text(page, '#rules-message'), /./);
+  await page.click('#alphabet', { clickCount: 3 });
+  await page.type('#alphabet', 'ABCDEFGH');
+  await page.click('#apply-rules');
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes');
+  await idle(page);
+  assert.equal(await text(page, '#rules-message'), '');
+  assert.match(await text(page, '#rules-summary'), /^5 different symbols from ABCDEFGH, 6720 codes$/);
+  assert.match(await shownCode(page, '#solver-guess'), /^[A-H]{5}$/);
+  await page.close();
+});
+
 await test('keyboard alone: tabs by arrow keys, every control labelled', async () => {
   const { page } = await openPage();
   await page.focus('#tab-solver');
