@@ -8,7 +8,8 @@
 // Prints the figures it measures (time until usable, a coach answer, the
 // same search here and native); it asserts none of them.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import assert from 'node:assert/strict';
@@ -21,6 +22,22 @@ if (!pageDir || !hintBinary || !screenshotDir) {
 }
 const PAGE_URL = 'file://' + path.resolve(pageDir, 'index.html');
 mkdirSync(screenshotDir, { recursive: true });
+
+// The page's own folder served over HTTP on loopback, as any static host
+// serves it: its files and nothing else.
+const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript' };
+const server = http.createServer((request, response) => {
+  const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+  const file = path.join(pageDir, name);
+  if (!existsSync(file)) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+  response.end(readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const PAGE_ORIGIN = `http://127.0.0.1:${server.address().port}/`;
 
 const DESKTOP = { width: 1100, height: 900 };
 const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -58,7 +75,7 @@ const browser = await puppeteer.launch({
 const problems = [];
 const figures = [];
 
-async function openPage(viewport = DESKTOP) {
+async function openPage(viewport = DESKTOP, url = PAGE_URL) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   page.on('console', (message) => {
@@ -68,12 +85,13 @@ async function openPage(viewport = DESKTOP) {
   page.on('requestfailed', (request) => problems.push('failed request: ' + request.url().slice(0, 100)));
   page.on('request', (request) => {
     const url = request.url();
-    if (!url.startsWith('file://') && !url.startsWith('blob:') && !url.startsWith('data:')) {
+    if (!url.startsWith(PAGE_ORIGIN) && !url.startsWith('file://') && !url.startsWith('blob:') &&
+        !url.startsWith('data:')) {
       problems.push('request beyond the page: ' + url);
     }
   });
   const started = performance.now();
-  await page.goto(PAGE_URL);
+  await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', { timeout: 20000 });
   return { page, readyMs: performance.now() - started };
 }
@@ -157,6 +175,14 @@ await test('the solver finds a secret from its answers, by buttons and by keyboa
   await page.waitForFunction(() => document.querySelectorAll('#solver-chart .bar-row').length > 0);
   assert.match(await text(page, '#solver-chart-caption'), /^Every secret \(5040\), by guesses shown/);
   await page.screenshot({ path: path.join(screenshotDir, 'solver-desktop.png'), fullPage: true });
+  await page.close();
+});
+
+await test('served by a static host, the page works the same', async () => {
+  const { page, readyMs } = await openPage(DESKTOP, PAGE_ORIGIN + 'index.html');
+  figures.push(['page usable after opening from a static host on loopback, ms', readyMs.toFixed(0)]);
+  await playSolverGame(page, '3816');
+  assert.match(await text(page, '#solver-result'), /^The Answer : 3816\./);
   await page.close();
 });
 
@@ -510,6 +536,7 @@ await test('the same search in the page and native (figure only)', async () => {
 });
 
 await browser.close();
+server.close();
 
 for (const [name, value] of figures) console.log(`figure: ${name}: ${value}`);
 const failed = results.filter(([status]) => status !== 'ok');
