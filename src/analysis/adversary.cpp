@@ -35,7 +35,20 @@ std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector
 
 }  // namespace
 
+Score evil_answer_by_scores(const CodeSet& set, Code g, const Rules& rules) {
+  // Answers are 10 * A + B with A and B at most 6: counted by value, the
+  // first largest is the smaller value, as the classes' order gives.
+  constexpr int SCORE_VALUES = 10 * MOST_POSITIONS + MOST_POSITIONS + 1;
+  std::array<int, SCORE_VALUES> counts{};
+  const CodeSpace& space = code_space(rules);
+  for (int index = 0; index < set.size(); ++index) {
+    if (set.test(index)) ++counts[static_cast<std::size_t>(score(rules, g, space.code_at(index)))];
+  }
+  return static_cast<Score>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
 Score evil_answer(const CodeSet& set, Code g, const Rules& rules) {
+  if (search_limit_problem(rules)) return evil_answer_by_scores(set, g, rules);
   const SearchGame& game = search_game_for(rules);
   return game.score(evil_class(game, indices_in(set), game.index_of_code(g)).first);
 }

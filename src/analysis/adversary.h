@@ -24,6 +24,9 @@ namespace abguess {
 // The answer the adversary gives to g when `set` (not empty) of the rules'
 // codes is possible.
 Score evil_answer(const CodeSet& set, Code g, const Rules& rules = {});
+// The same answer worked out from the scores alone, with no table of
+// answers: what rules too large for the search's table use.
+Score evil_answer_by_scores(const CodeSet& set, Code g, const Rules& rules);
 
 // A lower bound on par() that knows only the size of the set: a guess's
 // answers split the codes other than it into at most 13 parts, and the

@@ -23,8 +23,20 @@ PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, Analysis& analys
                            std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice,
                            LineSource* lines)
     : talk_(in, out, notice, lines),
-      analysis_(analysis),
-      pars_(pars),
+      analysis_(&analysis),
+      pars_(&pars),
+      draw_secret_(std::move(draw_secret)),
+      options_(options),
+      host_(Host::adversary(options.notation.rules())) {
+  add_commands();
+}
+
+PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, std::function<Code()> draw_secret,
+                           PlayOptions options, std::string no_search, WaitNotice* notice, LineSource* lines)
+    : talk_(in, out, notice, lines),
+      analysis_(nullptr),
+      pars_(nullptr),
+      no_search_(std::move(no_search)),
       draw_secret_(std::move(draw_secret)),
       options_(options),
       host_(Host::adversary(options.notation.rules())) {
@@ -48,7 +60,11 @@ void PlayDialogue::new_game() {
   next_ = Next::Play;
   talk_.say(play_greeting(notation(), options_.adversary));
   // The adversary's pars count every guess, the last one answered exactly.
-  talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_.objective(), rules()));
+  if (!analysis_) {
+    talk_.say(no_search_text(no_search_));
+    return;
+  }
+  talk_.say(counting_text(options_.adversary ? Objective::Guessed : analysis_->objective(), rules()));
 }
 
 PlayEnd PlayDialogue::run() {
@@ -123,15 +139,19 @@ void PlayDialogue::give_up() {
 }
 
 void PlayDialogue::hint() {
+  if (!analysis_) {
+    talk_.say(no_search_text(no_search_));
+    return;
+  }
   hint_pending_ = true;
   const std::vector<Row>& rows = host_.rows();
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;
   if (options_.adversary) {
-    const ParValue best = talk_.while_thinking([&] { return pars_.par(rows, deadline); });
+    const ParValue best = talk_.while_thinking([&] { return pars_->par(rows, deadline); });
     talk_.say(par_hint_text(notation(), best));
     return;
   }
-  const Report position = talk_.while_thinking([&] { return analysis_.position(rows, options_.budget); });
+  const Report position = talk_.while_thinking([&] { return analysis_->position(rows, options_.budget); });
   talk_.say(hint_text(notation(), position));
 }
 
@@ -152,10 +172,11 @@ void PlayDialogue::show_help() {
 }
 
 void PlayDialogue::show_review() {
-  if (played_.empty()) return;
+  // Under rules too large to search the game said so at its start.
+  if (played_.empty() || !analysis_) return;
   const Review review = talk_.while_thinking([&] {
-    return options_.adversary ? review_adversary_game(played_, pars_, options_.budget)
-                              : review_game(played_, analysis_, options_.budget);
+    return options_.adversary ? review_adversary_game(played_, *pars_, options_.budget)
+                              : review_game(played_, *analysis_, options_.budget);
   });
   for (const std::string& line : review_lines(review, host_.found(), static_cast<int>(played_.size()), notation())) {
     talk_.say(line);

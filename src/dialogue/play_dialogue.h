@@ -50,6 +50,11 @@ class PlayDialogue {
   PlayDialogue(std::istream& in, std::ostream& out, Analysis& analysis, ParSearch& pars,
                std::function<Code()> draw_secret, PlayOptions options, WaitNotice* notice = nullptr,
                LineSource* lines = nullptr);
+  // A game under rules too large for the exact search: the secret is held
+  // (or the adversary plays) as under any rules, and a hint or the review
+  // says `no_search`, why there is none.
+  PlayDialogue(std::istream& in, std::ostream& out, std::function<Code()> draw_secret, PlayOptions options,
+               std::string no_search, WaitNotice* notice = nullptr, LineSource* lines = nullptr);
 
   // Plays games until quit, no, or the end of input.  Throws
   // std::system_error when reading or writing fails.
@@ -75,8 +80,10 @@ class PlayDialogue {
 
   Conversation talk_;
   Commands commands_;
-  Analysis& analysis_;
-  ParSearch& pars_;
+  // Both null under rules too large to search, with the reason.
+  Analysis* analysis_;
+  ParSearch* pars_;
+  std::string no_search_;
   std::function<Code()> draw_secret_;
   PlayOptions options_;
   Host host_;

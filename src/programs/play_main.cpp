@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
   if (const auto status = command_line.parse(argc, argv)) return *status;
   if (const auto slip = ignored_with_evil(options, app)) return command_line.usage_failure(*slip);
   const abguess::Notation& notation = command_line.notation();
-  if (const auto problem = abguess::search_limit_problem(notation.rules())) return command_line.usage_failure(*problem);
+  // Rules too large for the exact search are played all the same, without
+  // hints and the review.
+  const auto too_large = abguess::search_limit_problem(notation.rules());
   const abguess::CodeSpace& space = abguess::code_space(notation.rules());
 
   std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
@@ -94,17 +96,25 @@ int main(int argc, char** argv) {
   };
 
   return command_line.guarded("playing", [&]() {
-    abguess::Analysis analysis(options.objective, notation.rules());
-    abguess::ParSearch pars(true, notation.rules());
+    std::optional<abguess::Analysis> analysis;
+    std::optional<abguess::ParSearch> pars;
+    if (!too_large) {
+      analysis.emplace(options.objective, notation.rules());
+      pars.emplace(true, notation.rules());
+    }
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
     const auto editor = abguess::terminal_line_source();
+    const abguess::PlayOptions play_options{options.evil, !options.no_review,
+                                            abguess::seconds_to_duration(options.seconds), notation};
     try {
-      abguess::PlayDialogue dialogue(console.in, console.out, analysis, pars, draw_secret,
-                                     abguess::PlayOptions{options.evil, !options.no_review,
-                                                          abguess::seconds_to_duration(options.seconds), notation},
-                                     &notice, editor.get());
-      return dialogue.run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
+      std::optional<abguess::PlayDialogue> dialogue;
+      if (too_large) {
+        dialogue.emplace(console.in, console.out, draw_secret, play_options, *too_large, &notice, editor.get());
+      } else {
+        dialogue.emplace(console.in, console.out, *analysis, *pars, draw_secret, play_options, &notice, editor.get());
+      }
+      return dialogue->run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
     } catch (const std::system_error& failure) {
       std::cerr << "abguess-play: " << failure.what() << '\n';
       return EXIT_UNFINISHED;

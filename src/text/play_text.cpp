@@ -13,7 +13,10 @@ bool is_classic(const Notation& notation) { return notation.kind() == Notation()
 std::string play_greeting(const Notation& notation, bool adversary) {
   if (is_classic(notation)) return std::string(adversary ? ADVERSARY_GREETING : PLAY_GREETING);
   const std::string secret = "I hold a secret of " + notation.kind() + " (such as " + notation.example() + ")";
-  return adversary ? secret + ", and I may change it\nas long as every answer stays true. Guess it; help lists the commands."
+  // The kind of code varies in length: the adversary's sentence is left
+  // for the console to wrap at words.
+  return adversary ? secret + ", and I may change it as long as every answer stays true. Guess it; help lists the "
+                              "commands."
                    : secret + ".\nGuess it; help lists the commands.";
 }
 
@@ -43,6 +46,10 @@ std::string par_hint_text(const Notation& notation, const ParValue& best) {
   return "Hint: " + notation.text(best.guess) + " (" + finish + " from here with it" +
          (best.proven() ? ", the par)"
                         : "; the par is at least " + std::to_string(best.lower) + ", not proven in the time given)");
+}
+
+std::string no_search_text(const std::string& reason) {
+  return "No hints and no review here: " + reason + ".";
 }
 
 std::string hint_text(const Notation& notation, const Report& position) {

@@ -32,6 +32,9 @@ std::string took_back_text(const Notation& notation, Code code);
 std::string secret_was_text(const Notation& notation, Code secret);
 // A hint against the adversary: the par from here and the guess reaching it.
 std::string par_hint_text(const Notation& notation, const ParValue& best);
+// Under rules too large for the exact search: no hints and no review, and
+// why ("the exact analysis takes games of at most …").
+std::string no_search_text(const std::string& reason);
 // A hint against a secret, from the position's report.
 std::string hint_text(const Notation& notation, const Report& position);
 

@@ -80,6 +80,27 @@ TEST(Adversary, NeverLeavesNothingAndKeepsAsManyAsAnyAnswer) {
   }
 }
 
+// Without the search's table (rules too large for it) the adversary gives
+// the same answers: checked where both can be worked out.
+TEST(Adversary, AnswersTheSameFromTheScoresAlone) {
+  std::mt19937 random(11);
+  for (const Rules& rules : {Rules{}, MASTERMIND_RULES, Rules{3, 5, false}}) {
+    const CodeSpace& space = code_space(rules);
+    std::uniform_int_distribution<int> pick(0, space.size() - 1);
+    for (int trial = 0; trial < 60; ++trial) {
+      std::vector<Row> rows;
+      for (int k = 0; k < trial % 3; ++k) {
+        const Code g = space.code_at(pick(random));
+        rows.push_back({g, score(rules, g, space.code_at(pick(random)))});
+      }
+      const CodeSet set = codes_fitting(rows, rules);
+      if (set.none()) continue;
+      const Code g = space.code_at(pick(random));
+      ASSERT_EQ(evil_answer_by_scores(set, g, rules), evil_answer(set, g, rules)) << trial;
+    }
+  }
+}
+
 // The par by its plain definition: 1 for one code, else 1 + the least par
 // of what the adversary keeps (the most codes, ties to the smaller answer),
 // over every guess that teaches something.  No bound, order or symmetry.

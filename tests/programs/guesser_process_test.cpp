@@ -12,6 +12,7 @@
 #include "abguess_version.h"
 #include "child_process.h"
 #include "hint_dialogue.h"
+#include "notation.h"
 #include "report_format.h"
 
 namespace abguess {
@@ -181,6 +182,37 @@ TEST(PlayProgram, TheSameSeedDrawsTheSameSecret) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.out, again.out);
   EXPECT_NE(first.out.find("The secret was "), std::string::npos) << first.out;
+}
+
+// Rules too large for the exact search are played all the same: the secret
+// held, or the adversary; a hint says why there is none, and there is no
+// review.
+TEST(PlayProgram, PlaysRulesTooLargeToSearchWithoutHints) {
+  const std::string no_search =
+      "No hints and no review here: the exact analysis takes games of at most 4\n"
+      "  positions and 6561 codes; these rules have 5 positions and 30240 codes.\n";
+  const testing::Finished held = run(ABGUESS_PLAY_BINARY, {"--positions", "5", "--secret", "01234"},
+                                     "56789\nhint\n01234\nn\n");
+  EXPECT_EQ(held.status, 0) << held.err;
+  EXPECT_NE(held.out.find("Your guess : 56789: 0A0B\nYour guess : " + no_search + "Your guess : 01234: 5A0B\n"
+                          "Found 01234 in 2 guesses.\nPlay again? (y/n) "),
+            std::string::npos)
+      << held.out;
+
+  const testing::Finished evil = run(ABGUESS_PLAY_BINARY, {"--positions", "6", "--repeats", "--evil"},
+                                     "012345\n000000\ngive up\nn\n");
+  EXPECT_EQ(evil.status, 0) << evil.err;
+  const std::size_t shown = evil.out.find("The secret was ");
+  ASSERT_NE(shown, std::string::npos) << evil.out;
+  const abguess::Notation notation(abguess::Rules{6, 10, true});
+  const auto secret = notation.parse(evil.out.substr(shown + 15, 6));
+  ASSERT_TRUE(secret) << evil.out;
+  for (const char* guess : {"012345", "000000"}) {
+    const abguess::Score truth = abguess::score(notation.rules(), *notation.parse(guess), *secret);
+    EXPECT_NE(evil.out.find(std::string(guess) + ": " + abguess::answer_text(truth)), std::string::npos) << evil.out;
+  }
+  std::istringstream lines(evil.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(PlayProgram, HelpStatesTheParAndUsageErrorsExitWithStatusTwo) {

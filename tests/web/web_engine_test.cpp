@@ -189,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlayCase{"secret", classic_rules(), false, {"0123", "4567", "1289", "3456"}},
                       PlayCase{"adversary", classic_rules(), true, {"0123", "4567", "1289", "3456"}},
                       PlayCase{"mastermind", mastermind_rules(), false, {"1122", "3344", "5566", "1234"}},
-                      PlayCase{"mastermindAdversary", mastermind_rules(), true, {"1122", "3344", "5566"}}),
+                      PlayCase{"mastermindAdversary", mastermind_rules(), true, {"1122", "3344", "5566"}},
+                      // Too large to search: played all the same, without hints.
+                      PlayCase{"sixOfTenRepeats", {{"positions", 6}, {"symbols", 10}, {"repeats", true}}, true,
+                               {"012345", "000000", "112233"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(WebPlayGame, CountsAGuessTakenBackAndSaysAsTheConsoleDoes) {
@@ -300,9 +303,11 @@ TEST(WebRequests, RefusedWithAReasonNeverACrash) {
       R"({"op":"solver","rules":{"positions":5,"symbols":4}})",
       R"({"op":"solver","rules":{"symbols":6,"alphabet":"AABCDE"}})", R"({"op":"solver","seed":-1})",
       R"({"op":"solver","strategy":"bogus"})", R"({"op":"solver","answers":["9A9B"]})",
-      R"({"op":"play","rules":{"positions":6,"symbols":10,"repeats":true}})",
+      R"({"op":"coach","rules":{"positions":6,"symbols":10,"repeats":true}})",
       R"({"op":"distribution","first":"0012"})", R"({"op":"coach","rows":["0123:3A1B"]})",
-      R"({"op":"solver","rules":{"positions":"four"}})"};
+      R"({"op":"solver","rules":{"positions":"four"}})",
+      // Not UTF-8: the reason quotes the bytes, and must still be JSON.
+      "{\"op\":\"coach\",\"input\":\"\xff\xfe\"}", "\xc3"};
   for (const std::string& request : requests) {
     const json reply = json::parse(web::answer_request(request));
     EXPECT_TRUE(reply.contains("error")) << request << " -> " << reply.dump();

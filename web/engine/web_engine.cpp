@@ -157,7 +157,10 @@ json describe(const json& request) {
              {"counting_guessed", counting_text(Objective::Guessed, rules)},
              {"play_greeting", play_greeting(notation, false)},
              {"adversary_greeting", play_greeting(notation, true)}};
-  if (too_large) reply["search_problem"] = *too_large;
+  if (too_large) {
+    reply["search_problem"] = *too_large;
+    reply["no_search"] = no_search_text(*too_large);
+  }
   return reply;
 }
 
@@ -299,7 +302,8 @@ json distribution(const json& request) {
 
 // --- play and review ------------------------------------------------------
 // abguess-play's game: the program holds a secret drawn from `seed`, or
-// with `evil` plays the honest adversary.
+// with `evil` plays the honest adversary, under any rules; hints and the
+// review under rules the exact search takes.
 //   moves: what was played so far, each a guess, "undo" or "hint";
 //   input: a line just typed, a guess or one of hint, left, undo, give up.
 // Replies with the moves to keep, every guess played with its answer
@@ -398,6 +402,7 @@ class PlayGame {
   }
 
   std::string hint(const json& request) {
+    if (const auto too_large = search_limit_problem(notation_.rules())) return no_search_text(*too_large);
     const Clock::duration budget = budget_of(request);
     if (adversary_) {
       return par_hint_text(notation_, pars_for(notation_.rules()).par(host_.rows(), Clock::now() + budget));
@@ -417,7 +422,6 @@ class PlayGame {
 };
 
 PlayGame replayed_game(const json& request, const Notation& notation) {
-  require_searchable(notation.rules());
   PlayGame game(request, notation);
   for (const std::string& move : text_list(request, "moves")) game.play(move, request, nullptr);
   return game;
@@ -438,6 +442,9 @@ json review(const json& request) {
   const Notation notation = notation_of(request);
   const PlayGame game = replayed_game(request, notation);
   if (game.played().empty()) return {{"lines", json::array()}};
+  if (const auto too_large = search_limit_problem(notation.rules())) {
+    return {{"lines", json::array({no_search_text(*too_large)})}};
+  }
   const Clock::duration budget = budget_of(request);
   const Review result = request.value("evil", false)
                             ? review_adversary_game(game.played(), pars_for(notation.rules()), budget)
@@ -507,14 +514,22 @@ json dispatch(const json& request) {
 
 }  // namespace
 
+namespace {
+
+// Text that is not UTF-8 (a malformed request quoted in a reason) is
+// replaced, never a reason to fail.
+std::string dumped(const json& answer) { return answer.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
 std::string answer_request(std::string_view request) {
   try {
     const json parsed = json::parse(request);
-    return dispatch(parsed).dump();
+    return dumped(dispatch(parsed));
   } catch (const json::exception& failure) {
-    return json{{"error", std::string("a malformed request: ") + failure.what()}}.dump();
+    return dumped(json{{"error", std::string("a malformed request: ") + failure.what()}});
   } catch (const std::exception& failure) {
-    return json{{"error", failure.what()}}.dump();
+    return dumped(json{{"error", failure.what()}});
   }
 }
 

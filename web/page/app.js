@@ -410,18 +410,16 @@ async function newPlayGame() {
   $('play-said').replaceChildren();
   $('play-review').textContent = '';
   const description = state.description;
-  const searchable = description.searchable;
-  for (const id of ['play-input', 'play-hint', 'play-left', 'play-undo', 'play-giveup']) $(id).disabled = !searchable;
-  if (!searchable) {
-    $('play-greeting').textContent = 'These rules are too large for the game: ' + description.search_problem + '.';
-    showPlayRows({ rows: [] });
-    return;
-  }
+  $('play-hint').disabled = !description.searchable;
   const evil = $('play-evil').checked;
   // The console's greeting; here the commands are the buttons below.
   const greeting = evil ? description.adversary_greeting : description.play_greeting;
   $('play-greeting').textContent = greeting.replace('; help lists the commands.', '.').replace('\n', ' ');
-  say([evil ? description.counting_guessed : description['counting_' + $('play-objective').value]]);
+  if (description.searchable) {
+    say([evil ? description.counting_guessed : description['counting_' + $('play-objective').value]]);
+  } else {
+    say([description.no_search]);
+  }
   try {
     showPlayRows(await engine.ask(playRequest('play')));
   } catch (failure) {
@@ -461,6 +459,7 @@ function showPlayRows(reply) {
 }
 
 async function showReview() {
+  if (!state.description.searchable) return;
   $('play-review').textContent = 'Reviewing your guesses…';
   try {
     const reply = await engine.ask(playRequest('review'), true);

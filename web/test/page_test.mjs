@@ -442,6 +442,16 @@ await test('rules that cannot be played are refused with the reason, and the gam
   assert.equal(await text(page, '#rules-message'), '');
   assert.match(await text(page, '#rules-summary'), /^5 different symbols from ABCDEFGH, 6720 codes$/);
   assert.match(await shownCode(page, '#solver-guess'), /^[A-H]{5}$/);
+  // Too large for the exact search: the game is played all the same, with
+  // no hint.
+  await page.click('#tab-play');
+  assert.equal(await page.$eval('#play-hint', (button) => button.disabled), true);
+  assert.match(await text(page, '#play-said'), /^No hints and no review here: /);
+  await typeInto(page, '#play-input', 'abcde');
+  await page.click('#play-giveup');
+  await idle(page);
+  const secret = (await text(page, '#play-said')).match(/The secret was ([A-H]{5})\.$/)[1];
+  assert.equal((await playRows(page))[0].answer, answerText(score(secret, 'ABCDE')));
   await page.close();
 });
 
