@@ -64,33 +64,36 @@ std::vector<std::string> entries_of(std::string_view text) {
   return entries;
 }
 
-// The solver: what it kept, sent back, is the same game.
-void check_solver(json request, const std::vector<std::string>& entries) {
-  request["answers"] = json::array();
+// Types each entry as the request's input, keeping in `kept` what the
+// engine kept; `check` sees each answer.
+template <class Check>
+void type_each(json& request, const char* kept, const std::vector<std::string>& entries, const Check& check) {
+  request[kept] = json::array();
   for (const std::string& entry : entries) {
     request["input"] = entry;
     const json reply = ask(request);
-    if (reply.contains("error")) fail("the solver failed on a game it kept", request, reply);
-    request["answers"] = reply["answers"];
+    if (reply.contains("error")) fail("the engine failed on a game it kept", request, reply);
+    request[kept] = reply[kept];
+    check(reply);
+  }
+}
+
+// The solver: what it kept, sent back, is the same game.
+void check_solver(json request, const std::vector<std::string>& entries) {
+  type_each(request, "answers", entries, [&request](const json& reply) {
     json replayed_request = request;
     replayed_request.erase("input");
-    json replayed = ask(replayed_request);
+    const json replayed = ask(replayed_request);
     json expected = reply;
     expected.erase("refused");
     if (replayed != expected) fail("the solver's kept answers replay to another game", replayed_request, replayed);
-  }
+  });
 }
 
 // The game: every answer it gave is true of the secret it shows, those
 // taken back too unless the adversary, bound only by the answers that stand.
 void check_play(json request, const std::vector<std::string>& entries, const abguess::Notation& notation) {
-  request["moves"] = json::array();
-  for (const std::string& entry : entries) {
-    request["input"] = entry;
-    const json reply = ask(request);
-    if (reply.contains("error")) fail("the game failed on moves it kept", request, reply);
-    request["moves"] = reply["moves"];
-  }
+  type_each(request, "moves", entries, [](const json&) {});
   request["input"] = "give up";
   const json over = ask(request);
   if (!over.value("over", false)) return;  // over before: found
@@ -108,14 +111,8 @@ void check_play(json request, const std::vector<std::string>& entries, const abg
 
 // The coach: the rows it kept are rows again.
 void check_coach(json request, const std::vector<std::string>& entries) {
-  request["rows"] = json::array();
   request["analyse"] = false;
-  for (const std::string& entry : entries) {
-    request["input"] = entry;
-    const json reply = ask(request);
-    if (reply.contains("error")) fail("the coach failed on rows it kept", request, reply);
-    request["rows"] = reply["rows"];
-  }
+  type_each(request, "rows", entries, [](const json&) {});
   request.erase("input");
   request["analyse"] = true;
   ask(request);
