@@ -49,14 +49,8 @@ Game::Reply Game::guess_input(Code g) {
         break;
     }
     const std::int64_t value = response_value(answer.a, answer.b);
-    if (!is_possible_score(options_.notation.rules(), value)) {
-      refuse(impossible_answer_text(options_.notation.rules()));
-      continue;
-    }
-    // An answer that would empty the store is refused before it filters
-    // anything, so a typo in it can be put right.
-    if (count_matching(store_, g, static_cast<Score>(value)) == 0) {
-      refuse(CONTRADICTING_ANSWER);
+    if (const auto refusal = answer_refusal(store_, g, value)) {
+      refuse(*refusal);
       continue;
     }
     inpa = answer.a;

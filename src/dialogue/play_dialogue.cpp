@@ -27,7 +27,7 @@ PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, Analysis& analys
       pars_(&pars),
       draw_secret_(std::move(draw_secret)),
       options_(options),
-      host_(Host::adversary(options.notation.rules())) {
+      game_(Host::adversary(options.notation.rules())) {
   add_commands();
 }
 
@@ -39,7 +39,7 @@ PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, std::function<Co
       no_search_(std::move(no_search)),
       draw_secret_(std::move(draw_secret)),
       options_(options),
-      host_(Host::adversary(options.notation.rules())) {
+      game_(Host::adversary(options.notation.rules())) {
   add_commands();
 }
 
@@ -53,10 +53,7 @@ void PlayDialogue::add_commands() {
 }
 
 void PlayDialogue::new_game() {
-  host_ = options_.adversary ? Host::adversary(rules()) : Host::holding(draw_secret_(), rules());
-  played_.clear();
-  standing_.clear();
-  hint_pending_ = false;
+  game_ = GameRecord(options_.adversary ? Host::adversary(rules()) : Host::holding(draw_secret_(), rules()));
   next_ = Next::Play;
   talk_.say(play_greeting(notation(), options_.adversary));
   // The adversary's pars count every guess, the last one answered exactly.
@@ -98,43 +95,30 @@ PlayEnd PlayDialogue::run() {
   }
   // Stopped in the middle of a game: the player still learns the secret.
   talk_.end_line();
-  talk_.say(secret_was_text(notation(), host_.secret()));
+  talk_.say(secret_was_text(notation(), game_.host().secret()));
   talk_.flush();
   return end;
 }
 
 void PlayDialogue::take_guess(Code g) {
-  const std::vector<Row> before = host_.rows();
-  const Row row = host_.guess(g);
-  standing_.push_back(played_.size());
-  played_.push_back({before, row, hint_pending_, false});
-  hint_pending_ = false;
+  const Row row = game_.guess(g);
   talk_.say(notation().text(row.guess) + ": " + answer_text(row.answer));
-  if (!host_.found()) return;
-  const std::size_t count = played_.size();
-  const std::size_t taken_back = count - standing_.size();
-  talk_.say(found_text(notation(), g, count, taken_back));
+  if (!game_.host().found()) return;
+  talk_.say(found_text(notation(), g, game_.played().size(), game_.taken_back()));
   next_ = Next::GameOver;
 }
 
 // A guess taken back leaves the position as it was, but its answer was
 // shown: it still counts, and the review says what it cost.
 void PlayDialogue::take_back() {
-  if (standing_.empty()) {
-    talk_.say(NOTHING_TO_TAKE_BACK);
-    return;
-  }
-  const Code taken = host_.rows().back().guess;
-  host_.take_back();
-  played_[standing_.back()].taken_back = true;
-  standing_.pop_back();
-  talk_.say(took_back_text(notation(), taken));
+  const std::optional<Code> taken = game_.take_back();
+  talk_.say(taken ? took_back_text(notation(), *taken) : std::string(NOTHING_TO_TAKE_BACK));
 }
 
 void PlayDialogue::give_up() {
   // The secret is known without any search: the one held, or the smallest
   // code the adversary still allows.
-  talk_.say(secret_was_text(notation(), host_.secret()));
+  talk_.say(secret_was_text(notation(), game_.host().secret()));
   next_ = Next::GameOver;
 }
 
@@ -143,8 +127,8 @@ void PlayDialogue::hint() {
     talk_.say(no_search_text(no_search_));
     return;
   }
-  hint_pending_ = true;
-  const std::vector<Row>& rows = host_.rows();
+  game_.note_hint();
+  const std::vector<Row>& rows = game_.host().rows();
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;
   if (options_.adversary) {
     const ParValue best = talk_.while_thinking([&] { return pars_->par(rows, deadline); });
@@ -156,7 +140,7 @@ void PlayDialogue::hint() {
 }
 
 void PlayDialogue::show_left() {
-  const std::vector<Code> codes = code_space(rules()).codes_in(host_.codes_left());
+  const std::vector<Code> codes = code_space(rules()).codes_in(game_.host().codes_left());
   talk_.say(codes_left_line(codes, 10, notation()));
 }
 
@@ -173,12 +157,12 @@ void PlayDialogue::show_help() {
 
 void PlayDialogue::show_review() {
   // Under rules too large to search the game said so at its start.
-  if (played_.empty() || !analysis_) return;
+  if (game_.played().empty() || !analysis_) return;
   const Review review = talk_.while_thinking([&] {
-    return options_.adversary ? review_adversary_game(played_, *pars_, options_.budget)
-                              : review_game(played_, *analysis_, options_.budget);
+    return options_.adversary ? review_adversary_game(game_.played(), *pars_, options_.budget)
+                              : review_game(game_.played(), *analysis_, options_.budget);
   });
-  for (const std::string& line : review_lines(review, host_.found(), static_cast<int>(played_.size()), notation())) {
+  for (const std::string& line : review_lines(review, game_.host().found(), static_cast<int>(game_.played().size()), notation())) {
     talk_.say(line);
   }
 }

@@ -17,6 +17,7 @@
 #include "adversary.h"
 #include "analysis.h"
 #include "conversation.h"
+#include "game_record.h"
 #include "host.h"
 #include "notation.h"
 #include "play_text.h"
@@ -60,7 +61,7 @@ class PlayDialogue {
   // std::system_error when reading or writing fails.
   PlayEnd run();
 
-  const Host& host() const { return host_; }
+  const Host& host() const { return game_.host(); }
 
  private:
   enum class Next { Play, GameOver, Quit };
@@ -86,12 +87,7 @@ class PlayDialogue {
   std::string no_search_;
   std::function<Code()> draw_secret_;
   PlayOptions options_;
-  Host host_;
-  // Every guess of the game as it was played, those taken back included.
-  std::vector<PlayedGuess> played_;
-  // For each row that stands, its place in played_.
-  std::vector<std::size_t> standing_;
-  bool hint_pending_ = false;
+  GameRecord game_;
   Next next_ = Next::Play;
 };
 

@@ -16,6 +16,12 @@ std::string not_a_guess_text(const Notation& notation) {
   return "A guess is " + notation.kind() + ", such as " + notation.example() + ".";
 }
 
+std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value) {
+  if (!is_possible_score(live.rules, value)) return impossible_answer_text(live.rules);
+  if (count_matching(live, g, static_cast<Score>(value)) == 0) return std::string(CONTRADICTING_ANSWER);
+  return std::nullopt;
+}
+
 std::string row_list_text(const std::vector<int>& rows) {
   std::string text = rows.size() == 1 ? "row " : "rows ";
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -2,12 +2,15 @@
 // the same thing the same way.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "code.h"
 #include "notation.h"
+#include "store.h"
 
 namespace abguess {
 
@@ -33,6 +36,11 @@ inline constexpr std::string_view NOT_A_GUESS = "A guess is four different digit
 // game's are the texts above.
 std::string impossible_answer_text(const Rules& rules);
 std::string not_a_guess_text(const Notation& notation);
+// Why the answer `value` (10 * A + B, as typed) to guess g is refused, with
+// `live` the codes the earlier answers leave: impossible under the rules,
+// or fitting none of them; nothing when it is taken.  Refused before it
+// filters anything, so a typo in it can be put right.
+std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value);
 // What abguess-hint and abguess-play say to undo with nothing to undo.
 inline constexpr std::string_view NOTHING_TO_TAKE_BACK = "There is nothing to take back.";
 

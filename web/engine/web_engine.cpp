@@ -18,6 +18,7 @@
 #include "code_set.h"
 #include "dialogue_text.h"
 #include "evaluation.h"
+#include "game_record.h"
 #include "guess_reader.h"
 #include "host.h"
 #include "line_input.h"
@@ -210,9 +211,8 @@ class SolverGame {
     const AnswerRead read = read_answer(in);
     if (read.outcome != ReadOutcome::Answer) return std::string(NOT_AN_ANSWER);
     const std::int64_t value = response_value(read.a, read.b);
-    if (!is_possible_score(notation_.rules(), value)) return impossible_answer_text(notation_.rules());
+    if (auto refusal = answer_refusal(store_, shown_, value)) return refusal;
     const auto score = static_cast<Score>(value);
-    if (count_matching(store_, shown_, score) == 0) return std::string(CONTRADICTING_ANSWER);
     filter(store_, shown_, score);
     turns_.push_back({shown_, score});
     if (!done()) shown_ = strategy_->next_guess(turns_, store_);
@@ -316,7 +316,8 @@ class PlayGame {
   PlayGame(const json& request, const Notation& notation)
       : notation_(notation),
         adversary_(request.value("evil", false)),
-        host_(adversary_ ? Host::adversary(notation.rules()) : Host::holding(drawn_secret(request), notation.rules())) {}
+        game_(adversary_ ? Host::adversary(notation.rules())
+                         : Host::holding(drawn_secret(seed_of(request), notation.rules()), notation.rules())) {}
 
   // Plays a line; the lines said go to `said` (which replay leaves out).
   void play(const std::string& line, const json& request, std::vector<std::string>* said) {
@@ -329,26 +330,23 @@ class PlayGame {
     }
     const std::string word = command_word(line);
     if (word == "undo") {
-      if (standing_.empty()) {
+      const std::optional<Code> taken = game_.take_back();
+      if (!taken) {
         say(std::string(NOTHING_TO_TAKE_BACK));
         return;
       }
-      const Code taken = host_.rows().back().guess;
-      host_.take_back();
-      played_[standing_.back()].taken_back = true;
-      standing_.pop_back();
       moves_.push_back("undo");
-      say(took_back_text(notation_, taken));
+      say(took_back_text(notation_, *taken));
     } else if (word == "hint") {
-      hint_pending_ = true;
+      game_.note_hint();
       moves_.push_back("hint");
       if (said) say(hint(request));
     } else if (word == "left") {
-      say(codes_left_line(code_space(notation_.rules()).codes_in(host_.codes_left()), CODES_LISTED, notation_));
+      say(codes_left_line(code_space(notation_.rules()).codes_in(host().codes_left()), CODES_LISTED, notation_));
     } else if (word == "give up" || word == "giveup") {
       moves_.push_back("give up");
       over_ = true;
-      say(secret_was_text(notation_, host_.secret()));
+      say(secret_was_text(notation_, host().secret()));
     } else {
       const GuessRead read = read_guess(line, notation_);
       if (read.problem != GuessProblem::None) {
@@ -360,12 +358,12 @@ class PlayGame {
   }
 
   bool over() const { return over_; }
-  bool found() const { return host_.found(); }
-  const std::vector<PlayedGuess>& played() const { return played_; }
+  bool found() const { return host().found(); }
+  const std::vector<PlayedGuess>& played() const { return game_.played(); }
 
   json reply() const {
     json rows = json::array();
-    for (const PlayedGuess& guess : played_) {
+    for (const PlayedGuess& guess : played()) {
       rows.push_back({{"guess", notation_.text(guess.row.guess)},
                       {"answer", answer_text(guess.row.answer)},
                       {"taken_back", guess.taken_back},
@@ -375,49 +373,45 @@ class PlayGame {
                {"rows", rows},
                {"over", over_},
                {"found", found()},
-               {"codes_left", host_.codes_left().count()}};
-    if (over_) reply["secret"] = notation_.text(host_.secret());
+               {"codes_left", host().codes_left().count()}};
+    if (over_) reply["secret"] = notation_.text(host().secret());
     return reply;
   }
 
  private:
-  static Code drawn_secret(const json& request) {
-    std::mt19937 generator(seed_of(request));
-    const CodeSpace& space = code_space(notation_of(request).rules());
+  // The secret for a seed, drawn as abguess-play draws its first.
+  static Code drawn_secret(std::uint32_t seed, const Rules& rules) {
+    std::mt19937 generator(seed);
+    const CodeSpace& space = code_space(rules);
     return space.code_at(std::uniform_int_distribution<int>(0, space.size() - 1)(generator));
   }
 
+  const Host& host() const { return game_.host(); }
+
   template <class Say>
   void take_guess(Code g, const Say& say) {
-    const std::vector<Row> before = host_.rows();
-    const Row row = host_.guess(g);
-    standing_.push_back(played_.size());
-    played_.push_back({before, row, hint_pending_, false});
-    hint_pending_ = false;
+    const Row row = game_.guess(g);
     moves_.push_back(notation_.text(g));
     say(notation_.text(row.guess) + ": " + answer_text(row.answer));
-    if (!host_.found()) return;
+    if (!host().found()) return;
     over_ = true;
-    say(found_text(notation_, g, played_.size(), played_.size() - standing_.size()));
+    say(found_text(notation_, g, played().size(), game_.taken_back()));
   }
 
   std::string hint(const json& request) {
     if (const auto too_large = search_limit_problem(notation_.rules())) return no_search_text(*too_large);
     const Clock::duration budget = budget_of(request);
     if (adversary_) {
-      return par_hint_text(notation_, pars_for(notation_.rules()).par(host_.rows(), Clock::now() + budget));
+      return par_hint_text(notation_, pars_for(notation_.rules()).par(host().rows(), Clock::now() + budget));
     }
-    const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host_.rows(), budget);
+    const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host().rows(), budget);
     return hint_text(notation_, position);
   }
 
   const Notation& notation_;
   bool adversary_;
-  Host host_;
-  std::vector<PlayedGuess> played_;
-  std::vector<std::size_t> standing_;
+  GameRecord game_;
   std::vector<std::string> moves_;
-  bool hint_pending_ = false;
   bool over_ = false;
 };
 
