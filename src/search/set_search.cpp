@@ -356,6 +356,33 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
   return remember_lower(node, std::max(node_lower, node.proven_floor));
 }
 
+// One look at a set, far cheaper than a search: its own codes tried as
+// guesses, which settle many small sets exactly, and for a set too large
+// for that, every guess weighed by its split, the least of whose bounds is
+// a bound for the set.  What it finds is remembered.
+int SetSearch::first_look(const CodeIndex* set, int n, int parts_limit, std::vector<int>& history) {
+  if (n <= 2) return small_set_cost(n);
+  Node node{set, n, UNBOUNDED, parts_limit, key_of(set, n)};
+  if (const std::optional<int> remembered = recall(node, nullptr)) return *remembered;
+  // Looked at or searched before: that bound is as good as another look.
+  if (node.floor > 0) return node.floor;
+  node.floor = scanner_.bounds().of(n, parts_limit);
+  ++positions_;
+  if (deadline_) check_deadline();
+  if (n <= SETTLED_BY_CANDIDATES) {
+    if (settle_by_candidates(node)) return remember_exact(node, node.best_settled, node.best_settled_guess, nullptr);
+    // Weighing every guess would cost about as much as searching a set
+    // this small: the search does it if the set is ever searched.
+    return remember_lower(node, node.floor);
+  }
+  Scratch& scratch = scratch_at(history.size());
+  weigh_guesses(node, history, scratch);
+  if (node.settled_at_floor()) return remember_exact(node, node.best_settled, node.best_settled_guess, nullptr);
+  int lower = node.proven_floor;
+  for (const Weighed& w : scratch.order) lower = std::min(lower, w.lower);
+  return remember_lower(node, std::max(node.floor, lower));
+}
+
 int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {
   if (n <= 2) return small_set_cost(n);
   const auto remembered = known(set, n);
@@ -508,6 +535,22 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
     total += part_lower[a];
   }
   const HistoryPush push(history, g);
+  // Under a budget, one look at each part first: the bounds it gives,
+  // added up, often reach beta without a search of any part.  Searching
+  // the parts one by one would spend on the first ones the slack that the
+  // later ones' looks take away.  A guess searched with no budget is
+  // searched through anyway.
+  if (beta < UNBOUNDED) {
+    for (int i = 0; i < open && total < beta; ++i) {
+      const int a = by_size[i];
+      const int size = start[a + 1] - start[a];
+      const int looked = first_look(parts + start[a], size, parts_limit, history);
+      if (looked > part_lower[a]) {
+        total += looked - part_lower[a];
+        part_lower[a] = looked;
+      }
+    }
+  }
   for (int i = 0; i < open && total < beta; ++i) {
     const int a = by_size[i];
     const int size = start[a + 1] - start[a];

@@ -11,9 +11,10 @@
 //     exactly (cost of one candidate: 1).  This is how published results count.
 //
 // Every code is a possible guess at every node, not only the candidates.
-// Guesses are tried best-first by a lower bound, each answer's set is
-// searched with the budget that is left, and a guess is dropped as soon as
-// its bound reaches the best so far.  Solved sets are remembered (exact
+// Guesses are tried best-first by a lower bound.  Under a budget, each
+// answer's set first gets one cheap look (its own bound, one level down)
+// and only then are the sets searched, each with the budget that is left;
+// a guess is dropped as soon as its bound reaches the best so far.  Solved sets are remembered (exact
 // costs and lower bounds alike: a set's cost does not depend on how it was
 // reached, so what is remembered serves every later question), and guesses
 // that a relabelling of symbols and positions maps onto each other (one that
@@ -139,6 +140,7 @@ class SetSearch {
   int search_guesses(Node& node, Scratch& scratch, int child_parts_limit, std::vector<int>& history, int* chosen);
   int remember_exact(const Node& node, int cost, int guess, int* best_guess);
   int remember_lower(const Node& node, int lower);
+  int first_look(const CodeIndex* set, int n, int parts_limit, std::vector<int>& history);
 
   bool named() const { return objective_ == Objective::Named; }
   int part_bound(int size, AnswerClass answer, int parts_limit) const {

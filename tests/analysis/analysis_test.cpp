@@ -82,8 +82,20 @@ TEST_P(SetSearchAgainstPlainSearch, CostsEverySetAndEveryGuessExactly) {
     std::uniform_int_distribution<int> pick(0, game.size() - 1);
     for (int k = 0; k < 4; ++k) {
       const int g = pick(random);
-      ASSERT_EQ(search.guess_cost(codes.data(), n, g, UNBOUNDED, search.max_parts(), history, room.data()),
-                testing::plain_guess_cost(game, c.objective, set, g))
+      const int expected = testing::plain_guess_cost(game, c.objective, set, g);
+      // Under a budget: the cost itself when below it, else a bound that
+      // reaches the budget and is still true.  What such a search leaves
+      // in memory must not spoil the exact question after it.
+      for (const int beta : {expected - 2, expected, expected + 1}) {
+        const int bounded = search.guess_cost(codes.data(), n, g, beta, search.max_parts(), history, room.data());
+        if (expected < beta) {
+          ASSERT_EQ(bounded, expected) << "trial " << trial << " guess " << g << " beta " << beta;
+        } else {
+          ASSERT_GE(bounded, beta) << "trial " << trial << " guess " << g << " beta " << beta;
+          ASSERT_LE(bounded, expected) << "trial " << trial << " guess " << g << " beta " << beta;
+        }
+      }
+      ASSERT_EQ(search.guess_cost(codes.data(), n, g, UNBOUNDED, search.max_parts(), history, room.data()), expected)
           << "trial " << trial << " guess " << g;
     }
     if (c.memory_limit != SearchMemory::UNLIMITED) {
@@ -104,6 +116,54 @@ INSTANTIATE_TEST_SUITE_P(SmallGames, SetSearchAgainstPlainSearch,
                            return std::to_string(info.param.positions) + "of" + std::to_string(info.param.symbols) +
                                   objective_label(info.param.objective) + (limited ? "SmallMemory" : "");
                          });
+
+// The whole of a small game, where a guess's parts are large enough to be
+// weighed at their first look: under each budget the search still gives
+// the cost, or a true bound that reaches the budget, and whatever it
+// remembers of the parts is true.
+TEST(SetSearchUnderABudget, GivesTheCostOrATrueBoundAndRemembersOnlyTruths) {
+  for (const SmallGameCase c : {SmallGameCase{2, 10, Objective::Guessed}, SmallGameCase{2, 10, Objective::Named},
+                                SmallGameCase{3, 5, Objective::Guessed}, SmallGameCase{3, 5, Objective::Named}}) {
+    SCOPED_TRACE(std::to_string(c.positions) + " of " + std::to_string(c.symbols) + " " + objective_label(c.objective));
+    const SearchGame game(c.positions, c.symbols);
+    SetSearch search(game, c.objective);
+    std::vector<int> set;
+    for (int code = 0; code < game.size(); ++code) set.push_back(code);
+    std::vector<CodeIndex> codes(set.begin(), set.end());
+    std::vector<CodeIndex> room(set.size());
+    const int n = static_cast<int>(codes.size());
+    std::vector<int> history;
+    for (const int g : {0, game.size() / 3, game.size() - 1}) {
+      const int expected = static_cast<int>(testing::plain_guess_cost(game, c.objective, set, g));
+      for (const int beta : {expected - 3, expected - 1, expected, expected + 1}) {
+        const int bounded = search.guess_cost(codes.data(), n, g, beta, search.max_parts(), history, room.data());
+        if (expected < beta) {
+          EXPECT_EQ(bounded, expected) << "guess " << g << " beta " << beta;
+        } else {
+          EXPECT_GE(bounded, beta) << "guess " << g << " beta " << beta;
+          EXPECT_LE(bounded, expected) << "guess " << g << " beta " << beta;
+        }
+      }
+      for (int answer = 0; answer < game.answer_classes(); ++answer) {
+        std::vector<int> part;
+        for (const int code : set) {
+          if (game.answer(g, code) == answer) part.push_back(code);
+        }
+        const std::vector<CodeIndex> part_codes(part.begin(), part.end());
+        const auto known = search.known(part_codes.data(), static_cast<int>(part_codes.size()));
+        if (!known) continue;
+        const int cost = static_cast<int>(testing::plain_set_cost(game, c.objective, part));
+        if (known->exact) {
+          EXPECT_EQ(known->value, cost) << "guess " << g << " answer " << answer;
+        } else {
+          EXPECT_LE(known->value, cost) << "guess " << g << " answer " << answer;
+        }
+      }
+    }
+    EXPECT_EQ(search.solve(codes.data(), n, UNBOUNDED, search.max_parts(), history, nullptr),
+              testing::plain_set_cost(game, c.objective, set));
+  }
+}
 
 // Rows of a random game of the real game, played until few codes are left.
 std::vector<Row> rows_to_a_small_set(std::mt19937& random, int most_codes) {
