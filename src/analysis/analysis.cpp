@@ -5,20 +5,22 @@
 #include "early_positions.h"
 #include "search_game.h"
 #include "set_search.h"
+#include "shared_search.h"
 
 namespace abguess {
 
 class Analysis::Engine {
  public:
-  Engine(Objective objective, const Rules& rules)
+  Engine(Objective objective, const Rules& rules, int threads)
       : objective_(objective),
         rules_(rules),
         space_(code_space(rules)),
         game_(search_game_for(rules)),
-        search_(game_, objective),
+        shared_(game_, objective, threads),
+        search_(shared_.main()),
         // The tables of early positions are the classic game's.
         early_(rules.is_classic() ? &compiled_early_positions(objective) : nullptr) {
-    search_.set_memory_limit(Analysis::MEMORY_LIMIT);
+    shared_.set_memory_limit(Analysis::MEMORY_LIMIT);
   }
 
   Objective objective() const { return objective_; }
@@ -43,7 +45,8 @@ class Analysis::Engine {
   Rules rules_;
   const CodeSpace& space_;
   const SearchGame& game_;
-  SetSearch search_;
+  SharedSearch shared_;
+  SetSearch& search_;  // the shared search's own, which holds all it found
   const EarlyPositions* early_;
 };
 
@@ -105,17 +108,19 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
   std::vector<int> history = guesses_of(rows, rules_);
-  search_.set_deadline(deadline);
+  shared_.set_deadline(deadline);
   try {
-    int best = -1;
-    const int total = search_.solve(codes.data(), n, UNBOUNDED, search_.max_parts(), history, &best);
-    search_.set_deadline(std::nullopt);
+    const int total = shared_.solve(codes.data(), n, history);
+    shared_.set_deadline(std::nullopt);
+    // The guess shown, and the strategy whose worst case is shown, do not
+    // depend on what this session asked before.
+    const int best = search_.first_best_guess(codes.data(), n, history);
     const int worst = search_.worst_case(codes.data(), n, history);
     return NextGuess{space_.code_at(best), {total, total}, worst};
   } catch (const SearchInterrupted&) {
     // Out of time: what was proven stays proven, and a strategy built
     // greedily on it gives an honest total to show beside it.
-    search_.set_deadline(std::nullopt);
+    shared_.set_deadline(std::nullopt);
     const int lower = search_.lower_bound(codes.data(), n, history);
     int guess = -1;
     int worst = 0;
@@ -154,7 +159,8 @@ Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> ro
   return total;
 }
 
-Analysis::Analysis(Objective objective, const Rules& rules) : engine_(std::make_unique<Engine>(objective, rules)) {}
+Analysis::Analysis(Objective objective, const Rules& rules, int threads)
+    : engine_(std::make_unique<Engine>(objective, rules, threads)) {}
 Analysis::~Analysis() = default;
 
 Objective Analysis::objective() const { return engine_->objective(); }

@@ -85,8 +85,9 @@ class Analysis {
   // through any number of positions stays within some tens of megabytes.
   static constexpr std::size_t MEMORY_LIMIT = 200000;
 
-  // The rules must pass search_limit_problem().
-  explicit Analysis(Objective objective, const Rules& rules = {});
+  // The rules must pass search_limit_problem().  A large set is searched
+  // by `threads` threads; what is shown does not depend on how many.
+  explicit Analysis(Objective objective, const Rules& rules = {}, int threads = 1);
   ~Analysis();
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;

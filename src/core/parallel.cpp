@@ -58,6 +58,8 @@ class SharedWork {
 
 }  // namespace
 
+int available_cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
 void run_in_parallel(int count, const ParallelOptions& options, const std::function<void(int task, int worker)>& body) {
   const int workers = std::max(1, options.workers);
   SharedWork work(count, body);

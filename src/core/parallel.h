@@ -22,6 +22,10 @@ struct ParallelOptions {
   std::chrono::milliseconds tick_every{250};
 };
 
+// The processor cores this machine has, at least one: how many threads a
+// long search runs by default.
+int available_cores();
+
 // Runs body(task, worker) for every task from 0 to count - 1, each once;
 // `worker` (0 .. workers - 1) tells which thread runs it, so that a body can
 // keep one working state per thread.  Tasks are handed out in order.

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <unistd.h>
 
 #include "abguess_version.h"
 #include "notation.h"
 #include "optimal_strategy.h"
+#include "parallel.h"
 #include "search.h"
 #include "search_game.h"
 
@@ -219,7 +219,7 @@ std::optional<int> CommandLine::search_strategy_if_needed() {
   const Rules& rules = notation_.rules();
   const auto start = std::chrono::steady_clock::now();
   SearchOptions options;
-  options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  options.threads = available_cores();
   options.deadline = start + seconds_to_duration(strategy_seconds_);
   const bool at_terminal = isatty(STDERR_FILENO) != 0;
   if (at_terminal) {

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "code.h"
 #include "command_line.h"
-#include "strategies.h"
 #include "evaluation.h"
 #include "notation.h"
+#include "parallel.h"
 #include "store.h"
+#include "strategies.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int evaluate_all(const abguess::StrategyChoice& choice, const abguess::Notation&
   }
   const int total = static_cast<int>(firsts.size());
 
-  const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int workers = abguess::available_cores();
   std::function<void(int)> tick;
   if (isatty(STDERR_FILENO) != 0) tick = [total, start](int done) { report_progress(done, total, start); };
   const std::vector<StrategyResult> results = abguess::evaluate_first_guesses(

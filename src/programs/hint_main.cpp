@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "hint_dialogue.h"
+#include "parallel.h"
 #include "report_format.h"
 #include "row_reader.h"
 #include "search_game.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   }
   const auto budget = abguess::seconds_to_duration(options.seconds);
   return command_line.guarded("analysing", [&]() {
-    abguess::Analysis analysis(options.objective, notation.rules());
+    abguess::Analysis analysis(options.objective, notation.rules(), abguess::available_cores());
     if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
     abguess::Console console;
     abguess::TerminalWaitNotice notice;

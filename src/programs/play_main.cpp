@@ -12,6 +12,7 @@
 #include "code.h"
 #include "command_line.h"
 #include "console.h"
+#include "parallel.h"
 #include "play_dialogue.h"
 #include "rows.h"
 #include "search_game.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     std::optional<abguess::Analysis> analysis;
     std::optional<abguess::ParSearch> pars;
     if (!too_large) {
-      analysis.emplace(options.objective, notation.rules());
+      analysis.emplace(options.objective, notation.rules(), abguess::available_cores());
       pars.emplace(true, notation.rules());
     }
     abguess::Console console;

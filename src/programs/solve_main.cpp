@@ -10,7 +10,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "command_line.h"
 #include "early_positions.h"
 #include "notation.h"
+#include "parallel.h"
 #include "search.h"
 #include "search_game.h"
 #include "strategy_file.h"
@@ -36,7 +36,7 @@ struct Options {
   std::string out_path;
   abguess::Rules rules;  // from the command line's rules, once parsed
   abguess::Notation notation;
-  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = abguess::available_cores();
   std::string early_path;
   std::vector<std::string> first_answers;
   bool par = false;

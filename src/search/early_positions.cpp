@@ -46,7 +46,8 @@ std::vector<CodeIndex> codes_answering(const SearchGame& game, const std::vector
 EarlyValue solve_exactly(SetSearch& search, const std::vector<CodeIndex>& set, std::vector<int> history) {
   EarlyValue value;
   const int n = static_cast<int>(set.size());
-  value.total = search.solve(set.data(), n, UNBOUNDED, search.max_parts(), history, &value.best_guess);
+  value.total = search.solve(set.data(), n, UNBOUNDED, search.max_parts(), history, nullptr);
+  value.best_guess = search.first_best_guess(set.data(), n, history);
   value.worst = search.worst_case(set.data(), n, history);
   return value;
 }

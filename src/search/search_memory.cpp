@@ -16,6 +16,15 @@ void SearchMemory::remember(const SetKey& key, int size, const Known& known) {
   if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();
 }
 
+void SearchMemory::absorb(const SearchMemory& other) {
+  for (const auto& [key, theirs] : other.entries_) {
+    const auto [mine, added] = entries_.try_emplace(key, theirs);
+    if (added || mine->second.known.exact) continue;
+    if (theirs.known.exact || theirs.known.value > mine->second.known.value) mine->second = theirs;
+  }
+  if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();
+}
+
 void SearchMemory::set_limit(std::size_t limit) {
   limit_ = limit;
   if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();

@@ -47,6 +47,11 @@ class SearchMemory {
   // Keeps what is known of a set of `size` codes, replacing what was.
   void remember(const SetKey& key, int size, const Known& known);
 
+  // Takes in what `other` knows: of two answers for one set, an exact one
+  // over a bound, and of two bounds the higher.
+  void absorb(const SearchMemory& other);
+  void clear() { entries_.clear(); }
+
   std::size_t size() const { return entries_.size(); }
   std::size_t limit() const { return limit_; }
   void set_limit(std::size_t limit);

@@ -230,6 +230,15 @@ void sort_as_far_as(std::vector<Weighed>& order, std::size_t& sorted_end, std::s
 
 }  // namespace
 
+void SetSearch::remember_solved(const CodeIndex* set, int n, int cost, int guess) {
+  memory_.remember(key_of(set, n), n, Known{cost, true, guess});
+}
+
+void SetSearch::absorb(SetSearch& other) {
+  memory_.absorb(other.memory_);
+  other.memory_.clear();
+}
+
 int SetSearch::remember_exact(const Node& node, int cost, int guess, int* best_guess) {
   memory_.remember(node.key, node.n, Known{cost, true, guess});
   if (best_guess != nullptr) *best_guess = guess;
@@ -433,8 +442,7 @@ int SetSearch::small_set_worst(int n) const {
 
 int SetSearch::worst_case(const CodeIndex* set, int n, std::vector<int>& history) {
   if (n <= 2) return small_set_worst(n);
-  int best = -1;
-  solve(set, n, UNBOUNDED, max_parts(), history, &best);
+  const int best = first_best_guess(set, n, history);
   std::vector<CodeIndex> parts(n);
   std::array<int, MAX_ANSWER_CLASSES + 1> start{};
   split(best, set, n, parts.data(), start);
@@ -488,7 +496,7 @@ int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& histor
 }
 
 std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history,
-                                          int& parts_limit) {
+                                          int& parts_limit, std::vector<int>* lowers) {
   Scratch scratch;
   const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
   const int most_parts = scanner_.scan(set, n, scanner_.bounds().max_parts(), guesses, scratch.splits);
@@ -500,7 +508,11 @@ std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const s
   }
   std::sort(order.begin(), order.end());
   std::vector<int> ordered;
-  for (const Weighed& w : order) ordered.push_back(w.guess);
+  if (lowers != nullptr) lowers->clear();
+  for (const Weighed& w : order) {
+    ordered.push_back(w.guess);
+    if (lowers != nullptr) lowers->push_back(w.lower);
+  }
   return ordered;
 }
 
@@ -563,15 +575,10 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
 
 std::int32_t SetSearch::extract(const CodeIndex* set, int n, std::vector<int>& history, StrategyTree& out) {
   if (n == 0 || (named() && n == 1)) return StrategyTree::NO_NODE;
-  return extract_guessing(set, n, deterministic_choice(set, n, history), history, out);
+  return extract_guessing(set, n, first_best_guess(set, n, history), history, out);
 }
 
-// The search keeps whichever best guess it met first, and what it met first
-// can depend on what an earlier search left in memory, and so on the
-// threads' timing.  The strategy written takes, at every set, the first
-// guess in a fixed order that reaches the set's least cost, so the same
-// search always writes the same strategy.
-int SetSearch::deterministic_choice(const CodeIndex* set, int n, std::vector<int>& history) {
+int SetSearch::first_best_guess(const CodeIndex* set, int n, std::vector<int>& history) {
   if (n <= 2) return set[0];
   const int least = solve(set, n, UNBOUNDED, scanner_.bounds().max_parts(), history, nullptr);
   int parts_limit = 0;

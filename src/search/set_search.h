@@ -93,9 +93,17 @@ class SetSearch {
   // it was interrupted.
   int lower_bound(const CodeIndex* set, int n, const std::vector<int>& history);
 
-  // The most guesses any secret of `set` still needs under the strategy the
-  // search found for it (the best guess at each set, as remembered).
+  // The first guess, in a fixed order, that reaches the least cost of
+  // `set`.  Which of several equally good guesses a search meets first
+  // depends on what earlier searches left in memory (and, with threads
+  // sharing a search, on their timing); this one depends only on the set
+  // and its history, so what is shown and written is always the same.
   // Searches what it has not solved yet.
+  int first_best_guess(const CodeIndex* set, int n, std::vector<int>& history);
+
+  // The most guesses any secret of `set` still needs under the strategy
+  // that takes first_best_guess() at every set.  Searches what it has not
+  // solved yet.
   int worst_case(const CodeIndex* set, int n, std::vector<int>& history);
 
   // An honest upper bound, fast: the total of a strategy that takes, at
@@ -115,8 +123,21 @@ class SetSearch {
   std::int32_t extract_guessing(const CodeIndex* set, int n, int g, std::vector<int>& history, StrategyTree& out);
 
   // The guesses to weigh at `set` after `history`, best first by their
-  // size bounds, with the parts limit for the sets below.
-  std::vector<int> ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history, int& parts_limit);
+  // size bounds, with the parts limit for the sets below; `lowers`, if
+  // given, gets each guess's bound.
+  std::vector<int> ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history, int& parts_limit,
+                                   std::vector<int>* lowers = nullptr);
+  // Equal for two guesses that split `set` into the same parts, which then
+  // cost the same.
+  std::uint64_t partition_hash(int g, const CodeIndex* set, int n) const;
+
+  // Keeps `cost` as the exact cost of `set`, reached by guessing `guess`:
+  // for a set whose guesses were searched elsewhere (by other threads).
+  void remember_solved(const CodeIndex* set, int n, int cost, int guess);
+  // Takes over everything `other` (a search of the same game and
+  // objective) remembers, keeping the better of two answers for a set, and
+  // leaves `other` with nothing.
+  void absorb(SetSearch& other);
 
   // Splits `set` by the answers to g into `out`, grouped by answer;
   // part_start[a] .. part_start[a + 1] is answer a's part.
@@ -151,8 +172,6 @@ class SetSearch {
   Scratch& scratch_at(std::size_t depth);
   const std::vector<int>& guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
                                          Scratch& scratch) const;
-  std::uint64_t partition_hash(int g, const CodeIndex* set, int n) const;
-  int deterministic_choice(const CodeIndex* set, int n, std::vector<int>& history);
   CodeIndex* allocate(int n);
   void check_deadline() const;
 

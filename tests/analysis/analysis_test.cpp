@@ -18,6 +18,7 @@
 #include "rows.h"
 #include "search_game.h"
 #include "set_search.h"
+#include "shared_search.h"
 
 namespace abguess {
 namespace {
@@ -162,6 +163,37 @@ TEST(SetSearchUnderABudget, GivesTheCostOrATrueBoundAndRemembersOnlyTruths) {
     }
     EXPECT_EQ(search.solve(codes.data(), n, UNBOUNDED, search.max_parts(), history, nullptr),
               testing::plain_set_cost(game, c.objective, set));
+  }
+}
+
+// Two threads sharing the guesses of whole small games find the plain
+// search's least cost, and leave in the first search's memory what they
+// both found: afterwards it answers the set, and a guess that the helper
+// alone may have searched, without searching again.
+TEST(SharedSearch, FindsThePlainLeastCostAndKeepsWhatEveryThreadFound) {
+  for (const SmallGameCase c : {SmallGameCase{2, 10, Objective::Guessed}, SmallGameCase{2, 10, Objective::Named},
+                                SmallGameCase{3, 5, Objective::Guessed}, SmallGameCase{3, 5, Objective::Named}}) {
+    SCOPED_TRACE(std::to_string(c.positions) + " of " + std::to_string(c.symbols) + " " + objective_label(c.objective));
+    const SearchGame game(c.positions, c.symbols);
+    SharedSearch shared(game, c.objective, 2);
+    std::vector<int> set;
+    for (int code = 0; code < game.size(); ++code) set.push_back(code);
+    std::vector<CodeIndex> codes(set.begin(), set.end());
+    const int n = static_cast<int>(codes.size());
+    std::vector<int> history;
+    const int least = shared.solve(codes.data(), n, history);
+    EXPECT_EQ(least, testing::plain_set_cost(game, c.objective, set));
+    const auto known = shared.main().known(codes.data(), n);
+    ASSERT_TRUE(known.has_value());
+    EXPECT_TRUE(known->exact);
+    EXPECT_EQ(known->value, least);
+    const std::uint64_t positions = shared.main().positions();
+    const int best = shared.main().first_best_guess(codes.data(), n, history);
+    std::vector<CodeIndex> room(codes.size());
+    EXPECT_EQ(shared.main().guess_cost(codes.data(), n, best, UNBOUNDED, shared.main().max_parts(), history, room.data()),
+              least);
+    EXPECT_EQ(testing::plain_guess_cost(game, c.objective, set, best), least);
+    EXPECT_EQ(shared.main().positions(), positions) << "searched again what a thread had found";
   }
 }
 
@@ -363,6 +395,39 @@ TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
   all.set();
   EXPECT_EQ(walk(walk, 0, rows, all), 22351);
   EXPECT_EQ(checked, static_cast<int>(tree.nodes.size()));
+}
+
+// What is shown does not depend on how many threads search: positions
+// whose sets are large enough to be shared, each asked of a fresh analysis
+// on one thread and on two.
+TEST(AnalysisOnTwoThreads, ShowsWhatOneThreadShows) {
+  const std::vector<std::vector<Row>> positions = {
+      {{123, 1}, {4567, 11}, {1245, 2}},
+      {{456, 0}, {5678, 1}, {9012, 2}},
+      {{123, 2}, {4567, 1}, {1032, 2}, {8459, 1}},
+  };
+  for (const Objective objective : {Objective::Guessed, Objective::Named}) {
+    for (const std::vector<Row>& rows : positions) {
+      SCOPED_TRACE(objective_label(objective) + " after " + std::to_string(rows.size()) + " rows, " +
+                   std::to_string(codes_fitting(rows).count()) + " codes left");
+      Analysis alone(objective, {}, 1);
+      Analysis shared(objective, {}, 2);
+      const Report one = alone.report(rows, std::chrono::hours(1));
+      const Report two = shared.report(rows, std::chrono::hours(1));
+      ASSERT_TRUE(one.best.has_value());
+      ASSERT_TRUE(two.best.has_value());
+      EXPECT_TRUE(one.best->figure.proven());
+      EXPECT_EQ(two.best->guess, one.best->guess);
+      EXPECT_EQ(two.best->figure.total, one.best->figure.total);
+      EXPECT_EQ(two.best->worst, one.best->worst);
+      ASSERT_EQ(two.rows.size(), one.rows.size());
+      for (std::size_t k = 0; k < one.rows.size(); ++k) {
+        EXPECT_EQ(two.rows[k].best.total, one.rows[k].best.total) << "row " << k + 1;
+        EXPECT_EQ(two.rows[k].yours.total, one.rows[k].yours.total) << "row " << k + 1;
+        EXPECT_EQ(two.rows[k].best_guess, one.rows[k].best_guess) << "row " << k + 1;
+      }
+    }
+  }
 }
 
 // Out of time, a figure is a range that holds the exact value, never a
