@@ -305,6 +305,14 @@ CLI::Option* CommandLine::add_objective(Objective& objective, const std::string&
                   description);
 }
 
+CLI::Option* CommandLine::add_threads(int& threads) {
+  CLI::Option* option = app_.add_option("--threads", threads, "searching threads (default: one per core)")
+                            ->check(CLI::Range(1, 64))
+                            ->type_name("N");
+  expect("--threads", "a whole number from 1 to 64");
+  return option;
+}
+
 std::string CommandLine::help() const {
   std::string text = "Usage: " + program_ + " [OPTIONS]";
   std::vector<const CLI::Option*> positionals;

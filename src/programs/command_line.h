@@ -67,6 +67,9 @@ class CommandLine {
   CLI::Option* add_seconds(double& seconds, const std::string& description);
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
+  // --threads N, 1 to 64: how many threads a search runs (`threads` holds
+  // the default, one per core).
+  CLI::Option* add_threads(int& threads);
   // --strategy classic|optimal|FILE with --objective, which picks the
   // optimal strategy, and --time for searching one where none is built in;
   // strategy() holds the pick once parsed and searched.

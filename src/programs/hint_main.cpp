@@ -34,6 +34,7 @@ struct Options {
   abguess::Objective objective = abguess::Objective::Guessed;
   int list = 10;
   double seconds = abguess::DEFAULT_SEARCH_SECONDS;
+  int threads = abguess::available_cores();
   bool json = false;
 };
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   command_line.add_seconds(options.seconds,
                            "seconds to search for one answer (default 2); past it the best guess found is shown "
                            "with its proven bound");
+  command_line.add_threads(options.threads);
   app.add_flag("--json", options.json, "print the report of the rows given as one JSON object");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
   }
   const auto budget = abguess::seconds_to_duration(options.seconds);
   return command_line.guarded("analysing", [&]() {
-    abguess::Analysis analysis(options.objective, notation.rules(), abguess::available_cores());
+    abguess::Analysis analysis(options.objective, notation.rules(), options.threads);
     if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
     abguess::Console console;
     abguess::TerminalWaitNotice notice;

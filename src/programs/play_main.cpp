@@ -41,6 +41,7 @@ struct Options {
   std::optional<std::uint32_t> seed;
   abguess::Objective objective = abguess::Objective::Guessed;
   double seconds = abguess::DEFAULT_SEARCH_SECONDS;
+  int threads = abguess::available_cores();
   bool evil = false;
   bool no_review = false;
 };
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   command_line.add_seconds(options.seconds,
                            "seconds for each search of a hint or the review (default 2); past it a figure is "
                            "shown with its proven bound");
+  command_line.add_threads(options.threads);
   app.add_flag("--no-review", options.no_review, "no review after a game");
   command_line.add_rules();
   if (const auto status = command_line.parse(argc, argv)) return *status;
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     std::optional<abguess::Analysis> analysis;
     std::optional<abguess::ParSearch> pars;
     if (!too_large) {
-      analysis.emplace(options.objective, notation.rules(), abguess::available_cores());
+      analysis.emplace(options.objective, notation.rules(), options.threads);
       pars.emplace(true, notation.rules());
     }
     abguess::Console console;

@@ -235,10 +235,7 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                              "guessed: count until the code itself is guessed (the published count)");
   app.add_option("--out", options.out_path, "write the strategy to FILE, one line per decision")->type_name("FILE");
   command_line.expect("--out", "a file name");
-  app.add_option("--threads", options.threads, "searching threads (default: one per core)")
-      ->check(CLI::Range(1, 64))
-      ->type_name("N");
-  command_line.expect("--threads", "a whole number from 1 to 64");
+  command_line.add_threads(options.threads);
   app.add_option("--early-positions", options.early_path,
                  "instead of a strategy, work out the exact value of every position after one or two rows "
                  "and write the table to FILE (- for standard output)")

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_HINT_BINARY, {"--list", "x"}, "abguess-hint: --list takes a whole number from 0 to 5040, not 'x'"},
         UsageCase{ABGUESS_PLAY_BINARY, {"--secret", "99"}, "abguess-play: --secret takes four different digits such as 0123, not '99'"},
         UsageCase{ABGUESS_SOLVE_BINARY, {"--threads", "0"}, "abguess-solve: --threads takes a whole number from 1 to 64, not '0'"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--threads", "65"}, "abguess-hint: --threads takes a whole number from 1 to 64, not '65'"},
+        UsageCase{ABGUESS_PLAY_BINARY, {"--threads", "x"}, "abguess-play: --threads takes a whole number from 1 to 64, not 'x'"},
         // The rules, the same in every program.
         UsageCase{ABGUESS_BINARY, {"--positions", "7"}, "abguess: --positions takes a whole number from 1 to 6, not '7'"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--symbols", "11"}, "abguess-eval: --symbols takes a whole number from 2 to 10, not '11'"},

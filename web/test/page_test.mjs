@@ -536,7 +536,8 @@ await test('coach answers after three rows, as a session asks them (figure only)
 await test('the same search in the page and native (figure only)', async () => {
   const rows = ['0123:0A1B', '1032:0A1B', '4567:1A1B'];
   const started = performance.now();
-  execFileSync(hintBinary, ['--json', '--objective', 'guessed', '--time', '60', ...rows]);
+  // One thread, as the page's engine searches: the same search on both sides.
+  execFileSync(hintBinary, ['--json', '--objective', 'guessed', '--time', '60', '--threads', '1', ...rows]);
   const nativeMs = performance.now() - started;
   const { page } = await openPage();
   const [pageMs] = await timeInWorker(page, [{ op: 'coach', rows, objective: 'guessed', budget: 60 }]);
