@@ -265,6 +265,25 @@ std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const Digits& d
   return key;
 }
 
+// Deep in a search no relabelling but the identity keeps the history, and
+// only the free symbols may be relabelled: a code is canonical when the
+// free symbols it holds are the smallest free ones, first met first (the
+// same symbol the same label, as image_key gives them).
+bool HistorySymmetry::free_symbols_in_order(const Digits& d) const {
+  std::uint32_t labelled = 0;
+  int next_free = 0;
+  for (int p = 0; p < game_.positions(); ++p) {
+    const int symbol = d[p];
+    const std::uint32_t bit = 1u << symbol;
+    if ((used_symbols_ & bit) != 0 || (labelled & bit) != 0) continue;
+    while ((used_symbols_ & (1u << next_free)) != 0) ++next_free;
+    if (symbol != next_free) return false;
+    labelled |= bit;
+    ++next_free;
+  }
+  return true;
+}
+
 int HistorySymmetry::canonical(int code) const {
   if (trivial_) return code;
   const Digits& d = game_.digits(code);
@@ -281,6 +300,7 @@ int HistorySymmetry::canonical(int code) const {
 bool HistorySymmetry::is_canonical(int code) const {
   if (trivial_) return true;
   const Digits& d = game_.digits(code);
+  if (maps_.size() == 1) return free_symbols_in_order(d);
   std::uint32_t own = 0;
   for (int p = 0; p < game_.positions(); ++p) own = own << 4 | d[p];
   // Most codes that are not canonical show it under the first few maps.

@@ -147,6 +147,8 @@ class HistorySymmetry {
   // The image of a code with digits d under a map, four bits a digit, the
   // first highest: images compare as these numbers do.
   std::uint32_t image_key(const PositionMap& map, const Digits& d) const;
+  // is_canonical() when the identity is the only map.
+  bool free_symbols_in_order(const Digits& d) const;
   // Adds every map with position permutation `map.to` that sends history
   // guesses from `row` on onto unused guesses with the same answer.
   void add_maps_from(std::size_t row, PositionMap& map, std::array<std::int8_t, MAX_SYMBOLS>& symbol_from,

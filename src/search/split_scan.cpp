@@ -30,6 +30,7 @@ constexpr int SMALL_SET = 15;
 constexpr int MEDIUM_SET = 255;
 constexpr int COUNTS = 256;
 constexpr int NIBBLE_PAIRS = (MAX_ANSWER_CLASSES + 1) / 2;
+static_assert(MAX_ANSWER_CLASSES <= 16, "the medium counters hold 8 answers in each of two words");
 
 std::uint64_t field(std::uint64_t packed, int shift, int bits) {
   return (packed >> shift) & ((std::uint64_t{1} << bits) - 1);
@@ -333,14 +334,15 @@ int SplitScanner::scan(const CodeIndex* set, int n, int parts_limit, const std::
   for (const int g : guesses) most_parts = std::max(most_parts, nonzero_bytes(low_[g]) + nonzero_bytes(high_[g]));
   const int limit = std::clamp(std::min(parts_limit, most_parts), 0, bounds_.max_parts());
   const std::uint64_t* table = &by_count_[static_cast<std::size_t>(limit) * MAX_ANSWER_CLASSES * COUNTS];
+  // Every answer's lookup, in use or not: an answer no code gives has a
+  // count of 0, which contributes nothing.  A fixed count of independent
+  // lookups, which the compiler unrolls, instead of a loop to classes_.
   for (std::size_t i = 0; i < guesses.size(); ++i) {
     const std::uint64_t low = low_[guesses[i]];
     const std::uint64_t high = high_[guesses[i]];
     std::uint64_t sum = 0;
-    for (int a = 0; a < classes_; ++a) {
-      const std::uint64_t word = a < 8 ? low : high;
-      sum += table[a * COUNTS + ((word >> (8 * (a & 7))) & 0xFF)];
-    }
+    for (int a = 0; a < 8; ++a) sum += table[a * COUNTS + ((low >> (8 * a)) & 0xFF)];
+    for (int a = 8; a < MAX_ANSWER_CLASSES; ++a) sum += table[a * COUNTS + ((high >> (8 * (a - 8))) & 0xFF)];
     packed[i] = sum;
   }
   return most_parts;

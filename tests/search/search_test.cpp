@@ -168,6 +168,33 @@ TEST(HistorySymmetry, LeavesTwentySecondGuessesAfterTheFirst) {
                   .trivial());
 }
 
+// Deep in a search the identity is the only relabelling that keeps the
+// history and only unused symbols may be renamed: the quick test of a
+// canonical code must agree with the code's canonical image, with and
+// without repeats.
+TEST(HistorySymmetry, WithTheIdentityAloneOnlyUnusedSymbolsAreRenamed) {
+  for (const bool repeats : {false, true}) {
+    const SearchGame game(4, 10, repeats);
+    const std::vector<std::vector<Digits>> histories = {
+        {{0, 1, 2, 3}, {4, 5, 1, 0}, {2, 0, 5, 4}, {1, 3, 4, 2}},
+        {{0, 1, 2, 3}, {1, 2, 4, 5}, {4, 0, 3, 1}},
+        {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 1, 5}, {6, 2, 7, 3}, {5, 6, 0, 1}},
+    };
+    for (const std::vector<Digits>& guesses : histories) {
+      std::vector<int> history;
+      for (const Digits& d : guesses) history.push_back(game.index_of(d));
+      const HistorySymmetry symmetry(game, history);
+      int canonical = 0;
+      for (int g = 0; g < game.size(); ++g) {
+        const int image = symmetry.canonical(g);
+        ASSERT_EQ(symmetry.is_canonical(g), image == g) << game.text(g) << " after " << history.size() << " guesses";
+        canonical += image == g ? 1 : 0;
+      }
+      EXPECT_LT(canonical, game.size()) << "no unused symbols to rename after " << history.size() << " guesses";
+    }
+  }
+}
+
 // The packed counters (one word per guess for small sets, two for larger
 // ones, counted directly beyond) must summarise each split exactly as
 // counting it one guess at a time does.
