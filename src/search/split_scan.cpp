@@ -105,29 +105,67 @@ __attribute__((target("avx2"))) void add_small_avx2(const SearchGame& game, cons
   add_small_plain(game, set, n, blocks_end, counters);
 }
 
+// Eight byte planes (plane c holds the count of answer `first + c` for 32
+// guesses) turned into one word per guess, count c in byte c, stored at
+// out[0..31].  Unpacking within 128-bit lanes leaves guesses x, x + 1,
+// x + 16 and x + 17 in one vector.
+__attribute__((target("avx2"))) void store_transposed(const __m256i (&plane)[8], std::uint64_t* out) {
+  __m256i pairs[8], quads[8], words[8];
+  for (int i = 0; i < 4; ++i) {
+    pairs[2 * i] = _mm256_unpacklo_epi8(plane[2 * i], plane[2 * i + 1]);     // guesses 0-7, 16-23
+    pairs[2 * i + 1] = _mm256_unpackhi_epi8(plane[2 * i], plane[2 * i + 1]); // guesses 8-15, 24-31
+  }
+  for (int half = 0; half < 2; ++half) {
+    for (int i = 0; i < 2; ++i) {
+      const __m256i a = pairs[4 * i + half], b = pairs[4 * i + 2 + half];
+      quads[4 * half + 2 * i] = _mm256_unpacklo_epi16(a, b);
+      quads[4 * half + 2 * i + 1] = _mm256_unpackhi_epi16(a, b);
+    }
+  }
+  // quads[4h + 2i + k]: counts 4i..4i+3 of guesses 8h + 4k .. 8h + 4k + 3 (and + 16).
+  for (int half = 0; half < 2; ++half) {
+    for (int k = 0; k < 2; ++k) {
+      const __m256i a = quads[4 * half + k], b = quads[4 * half + 2 + k];
+      words[4 * half + 2 * k] = _mm256_unpacklo_epi32(a, b);
+      words[4 * half + 2 * k + 1] = _mm256_unpackhi_epi32(a, b);
+    }
+  }
+  // words[4h + 2k + j]: guesses 8h + 4k + 2j and the one after (and + 16).
+  for (int w = 0; w < 8; ++w) {
+    const int first = 2 * w;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first), _mm256_castsi256_si128(words[w]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 + first), _mm256_extracti128_si256(words[w], 1));
+  }
+}
+
+// Counts of eight answers, first to first + 7, for 32 guesses at a time: a
+// byte counter per guess and answer, one comparison and one subtraction
+// per answer and candidate for 32 guesses at once.
+__attribute__((target("avx2"))) void count_eight_answers(const RowPointers& rows, int n, int g, int first,
+                                                         std::uint64_t* out) {
+  __m256i plane[8];
+  __m256i answer_of[8];
+  for (int c = 0; c < 8; ++c) {
+    plane[c] = _mm256_setzero_si256();
+    answer_of[c] = _mm256_set1_epi8(static_cast<char>(first + c));
+  }
+  for (int k = 0; k < n; ++k) {
+    const __m256i answers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + g));
+    for (int c = 0; c < 8; ++c) plane[c] = _mm256_sub_epi8(plane[c], _mm256_cmpeq_epi8(answers, answer_of[c]));
+  }
+  store_transposed(plane, out);
+}
+
+// With AVX2, 32 guesses at a time: answers 0 to 7 counted into `low`,
+// then 8 up into `high`, a byte each, up to 255 candidates.
 __attribute__((target("avx2"))) void add_medium_avx2(const SearchGame& game, const CodeIndex* set, int n,
                                                      std::uint64_t* low, std::uint64_t* high) {
-  const int blocks_end = game.size() / GUESS_BLOCK * GUESS_BLOCK;
-  const __m256i one = _mm256_set1_epi64x(1);
-  const __m256i seven = _mm256_set1_epi64x(7);
+  constexpr int BLOCK = 32;
+  const int blocks_end = game.size() / BLOCK * BLOCK;
   const RowPointers rows(game, set, n);
-  for (int g = 0; g < blocks_end; g += GUESS_BLOCK) {
-    __m256i sum_low[4], sum_high[4];
-    for (int q = 0; q < 4; ++q) sum_low[q] = sum_high[q] = _mm256_setzero_si256();
-    for (int k = 0; k < n; ++k) {
-      const __m128i answers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + g));
-      for (int q = 0; q < 4; ++q) {
-        const __m256i answer = widened(answers, q);
-        const __m256i bit = _mm256_sllv_epi64(one, _mm256_slli_epi64(_mm256_and_si256(answer, seven), 3));
-        const __m256i is_high = _mm256_cmpgt_epi64(answer, seven);
-        sum_low[q] = _mm256_add_epi64(sum_low[q], _mm256_andnot_si256(is_high, bit));
-        sum_high[q] = _mm256_add_epi64(sum_high[q], _mm256_and_si256(is_high, bit));
-      }
-    }
-    for (int q = 0; q < 4; ++q) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(low + g + 4 * q), sum_low[q]);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(high + g + 4 * q), sum_high[q]);
-    }
+  for (int g = 0; g < blocks_end; g += BLOCK) {
+    count_eight_answers(rows, n, g, 0, low + g);
+    count_eight_answers(rows, n, g, 8, high + g);
   }
   std::fill(low + blocks_end, low + game.size(), 0);
   std::fill(high + blocks_end, high + game.size(), 0);
