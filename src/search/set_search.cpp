@@ -264,15 +264,22 @@ std::optional<int> SetSearch::recall(Node& node, int* best_guess) const {
 }
 
 // Small sets mostly end here, with one of their own codes, before every
-// guess is weighed.  True when the node is settled.
+// guess is weighed.  The set's own codes are counted one by one; every
+// other code gets no exact answer, so it splits the set into one part
+// fewer at most, and the best such split bounds them all.  The least of
+// these bounds is a floor for the set: often one of its own codes reaches
+// it, and often it reaches the budget, with no other guess weighed.  True
+// when the node is settled.
 bool SetSearch::settle_by_candidates(Node& node) const {
+  int candidates_floor = UNBOUNDED;
   for (int i = 0; i < node.n; ++i) {
-    node.consider_settled(scanner_.summarise(node.set[i], node.set, node.n, node.parts_limit), node.set[i]);
+    const SplitSummary split = scanner_.summarise(node.set[i], node.set, node.n, node.parts_limit);
+    node.consider_settled(split, node.set[i]);
     if (node.settled_at_floor()) return true;
+    candidates_floor = std::min(candidates_floor, split.lower);
   }
-  // Guessed: no candidate splits the set into single codes, so every guess
-  // leaves some secret two more guesses away: at least 2n in all.
-  if (!named()) node.floor = std::max(node.floor, 2 * node.n);
+  const int others_floor = scanner_.bounds().outside(node.n, node.parts_limit);
+  node.floor = std::max(node.floor, std::min(candidates_floor, others_floor));
   return node.settled_at_floor();
 }
 
@@ -347,7 +354,10 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
   if (deadline_) check_deadline();
 
   const auto settle = [&]() { return remember_exact(node, node.best_settled, node.best_settled_guess, best_guess); };
-  if (n <= SETTLED_BY_CANDIDATES && settle_by_candidates(node)) return settle();
+  if (n <= SETTLED_BY_CANDIDATES) {
+    if (settle_by_candidates(node)) return settle();
+    if (node.floor >= beta) return remember_lower(node, node.floor);
+  }
   Scratch& scratch = scratch_at(history.size());
   const int child_parts_limit = weigh_guesses(node, history, scratch);
   if (node.settled_at_floor()) return settle();

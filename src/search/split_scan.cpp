@@ -30,6 +30,8 @@ constexpr int SMALL_SET = 15;
 constexpr int MEDIUM_SET = 255;
 constexpr int COUNTS = 256;
 constexpr int NIBBLE_PAIRS = (MAX_ANSWER_CLASSES + 1) / 2;
+// A sum of part bounds not reached yet.
+constexpr int UNREACHED = 1 << 29;
 static_assert(MAX_ANSWER_CLASSES <= 16, "the medium counters hold 8 answers in each of two words");
 
 std::uint64_t field(std::uint64_t packed, int shift, int bits) {
@@ -198,16 +200,49 @@ int nonzero_bytes(std::uint64_t x) {
 SizeBounds::SizeBounds(const SearchGame& game, Objective objective)
     : max_parts_(game.possible_answers()), largest_(game.size()) {
   table_.assign(static_cast<std::size_t>(max_parts_ + 1) * (largest_ + 1), 0);
+  outside_.assign(static_cast<std::size_t>(max_parts_ + 1) * (OUTSIDE_LARGEST + 1), 0);
   for (int parts = 2; parts <= max_parts_; ++parts) {
     for (int size = 0; size <= largest_; ++size) {
       table_[static_cast<std::size_t>(parts) * (largest_ + 1) + size] =
           objective == Objective::Named ? named(size, parts) : guessed(size, parts);
     }
+    fill_outside(parts);
   }
 }
 
 int SizeBounds::of(int size, int parts) const {
   return table_[static_cast<std::size_t>(std::clamp(parts, 2, max_parts_)) * (largest_ + 1) + size];
+}
+
+int SizeBounds::outside(int size, int parts) const {
+  if (size > OUTSIDE_LARGEST) return of(size, parts);
+  return outside_[static_cast<std::size_t>(std::clamp(parts, 2, max_parts_)) * (OUTSIDE_LARGEST + 1) + size];
+}
+
+// The least sum of part bounds over splits into exactly p parts, for p up
+// to the parts a guess outside the set can make, by adding one part at a
+// time.
+void SizeBounds::fill_outside(int parts) {
+  const int most = std::min(parts, max_parts_ - 1);
+  const int largest = std::min(OUTSIDE_LARGEST, largest_);
+  std::vector<int> exactly(largest + 1, UNREACHED);  // into p parts, p = 1 so far
+  for (int m = 1; m <= largest; ++m) exactly[m] = of(m, parts);
+  std::vector<int> least = exactly;  // into at most p parts
+  for (int p = 2; p <= most; ++p) {
+    std::vector<int> next(largest + 1, UNREACHED);
+    for (int m = p; m <= largest; ++m) {
+      for (int size = 1; size < m; ++size) {
+        if (exactly[m - size] != UNREACHED) next[m] = std::min(next[m], exactly[m - size] + of(size, parts));
+      }
+      least[m] = std::min(least[m], next[m]);
+    }
+    exactly = std::move(next);
+  }
+  for (int m = 0; m <= OUTSIDE_LARGEST; ++m) {
+    const std::size_t at = static_cast<std::size_t>(parts) * (OUTSIDE_LARGEST + 1) + m;
+    // A set of one code, or none: nothing to split, nothing to bound.
+    outside_[at] = m <= 1 || m > largest ? 0 : m + least[m];
+  }
 }
 
 // Named: the secrets are the leaves of a tree whose nodes have at most

@@ -29,15 +29,25 @@ class SizeBounds {
   // Least cost of a set of `size` candidates none of whose subsets any guess
   // splits into more than `parts` parts.
   int of(int size, int parts) const;
+  // The least cost of guessing, at such a set, a code that is not one of
+  // them: no answer is exact, so it makes at most one part fewer, and the
+  // set's size plus the least sum of the parts' bounds over every such
+  // split bounds it.  Kept for small sets; for larger ones, of().
+  int outside(int size, int parts) const;
   int max_parts() const { return max_parts_; }
+
+  // The largest set outside() is worked out for.
+  static constexpr int OUTSIDE_LARGEST = 64;
 
  private:
   static int named(int size, int parts);
   int guessed(int size, int parts) const;
+  void fill_outside(int parts);
 
   int max_parts_;
   int largest_;
   std::vector<int> table_;
+  std::vector<int> outside_;
 };
 
 // One guess's split of a set, as the search weighs it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -224,6 +225,46 @@ TEST(SplitScan, PackedSummariesEqualDirectCounts) {
         ASSERT_EQ(read.spread, std::min(counted.spread, 0xFFFF)) << n << " " << g;
       }
       EXPECT_LE(most_counted, most_parts);
+    }
+  }
+}
+
+// A guess from outside a set gets no exact answer: its size plus the
+// bounds of the parts it makes is never below the set's outside bound, for
+// any guess at any set, under any parts limit; and the bound is not merely
+// the whole set's.
+TEST(SizeBounds, NoGuessFromOutsideASetCostsLessThanTheOutsideBound) {
+  for (const bool repeats : {false, true}) {
+    const SearchGame game(4, repeats ? 6 : 10, repeats);
+    std::mt19937 random(7);
+    for (const Objective objective : {Objective::Named, Objective::Guessed}) {
+      const SizeBounds bounds(game, objective);
+      bool above_the_whole_bound = false;
+      for (const int n : {3, 5, 9, 14, 20, 28, 40, 64}) {
+        std::vector<CodeIndex> set(static_cast<std::size_t>(game.size()));
+        std::iota(set.begin(), set.end(), CodeIndex{0});
+        std::shuffle(set.begin(), set.end(), random);
+        set.resize(static_cast<std::size_t>(n));
+        for (const int limit : {3, 8, game.possible_answers()}) {
+          const int outside = bounds.outside(n, limit);
+          above_the_whole_bound = above_the_whole_bound || outside > bounds.of(n, limit);
+          for (int g = 0; g < game.size(); ++g) {
+            if (std::find(set.begin(), set.end(), g) != set.end()) continue;
+            std::vector<int> sizes(static_cast<std::size_t>(game.answer_classes()), 0);
+            for (const CodeIndex c : set) ++sizes[static_cast<std::size_t>(game.answer(g, c))];
+            int parts = 0;
+            int cost = n;
+            for (const int size : sizes) {
+              if (size == 0) continue;
+              ++parts;
+              cost += bounds.of(size, limit);
+            }
+            if (parts > limit) continue;  // not a split that limit allows
+            ASSERT_GE(cost, outside) << n << " codes, limit " << limit << ", guess " << game.text(g);
+          }
+        }
+      }
+      EXPECT_TRUE(above_the_whole_bound);
     }
   }
 }
