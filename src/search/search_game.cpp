@@ -78,6 +78,19 @@ SearchGame::SearchGame(int positions, int symbols, bool repeats)
   row_ready_ = std::make_unique<std::atomic<bool>[]>(n);
 }
 
+namespace {
+
+// How many symbols each set of symbols holds.  Without the processor's own
+// bit count (which the build does not assume), a library call for every
+// pair of codes took most of the time of filling a row.
+constexpr std::array<std::uint8_t, 1u << MAX_SYMBOLS> SYMBOLS_IN = [] {
+  std::array<std::uint8_t, 1u << MAX_SYMBOLS> count{};
+  for (std::size_t set = 1; set < count.size(); ++set) count[set] = static_cast<std::uint8_t>(count[set >> 1] + (set & 1));
+  return count;
+}();
+
+}  // namespace
+
 void SearchGame::fill_row(int g) const {
   // Rows are filled under the lock, one thread at a time; once a row is
   // marked ready it never changes, so readers need no lock.
@@ -93,7 +106,7 @@ void SearchGame::fill_row(int g) const {
     // Without repeats, symbols shared anywhere are the common bits of the
     // two codes' symbol sets.
     const int shared = repeats_ ? shared_with_repeats(guess, codes_[s], positions_, symbols_)
-                                : __builtin_popcount(symbol_sets_[static_cast<std::size_t>(g)] & symbol_sets_[s]);
+                                : SYMBOLS_IN[symbol_sets_[static_cast<std::size_t>(g)] & symbol_sets_[s]];
     row[s] = class_by_a_b_[a][shared - a];
   }
   ready.store(true, std::memory_order_release);
