@@ -5,53 +5,88 @@
 
 namespace abguess {
 
+namespace {
+
+// Slots while the memory is empty, and the most of them in use: past three
+// quarters a probe runs long.
+constexpr std::size_t FIRST_SLOTS = 1024;
+constexpr std::size_t FULL_NUMERATOR = 3;
+constexpr std::size_t FULL_DENOMINATOR = 4;
+
+}  // namespace
+
+// The slot holding `key`, or the free slot where it would go.
+std::size_t SearchMemory::slot_of(const SetKey& key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = static_cast<std::size_t>(key.first) & mask;
+  while (slots_[at].size != 0 && !(slots_[at].key == key)) at = (at + 1) & mask;
+  return at;
+}
+
 std::optional<Known> SearchMemory::find(const SetKey& key) const {
-  const auto found = entries_.find(key);
-  if (found == entries_.end()) return std::nullopt;
-  return found->second.known;
+  if (slots_.empty()) return std::nullopt;
+  const Slot& slot = slots_[slot_of(key)];
+  if (slot.size == 0) return std::nullopt;
+  return slot.known;
+}
+
+void SearchMemory::place(const Slot& slot) {
+  Slot& target = slots_[slot_of(slot.key)];
+  if (target.size == 0) ++used_;
+  target = slot;
+}
+
+void SearchMemory::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? FIRST_SLOTS : 2 * old.size(), Slot{});
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.size != 0) place(slot);
+  }
 }
 
 void SearchMemory::remember(const SetKey& key, int size, const Known& known) {
-  entries_[key] = Entry{known, size};
-  if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();
+  if ((used_ + 1) * FULL_DENOMINATOR > slots_.size() * FULL_NUMERATOR) grow();
+  // A set of no codes is never searched; a size of at least one marks the
+  // slot as taken.
+  place(Slot{key, known, std::max(size, 1)});
+  if (limit_ != UNLIMITED && used_ > limit_) drop_smallest();
 }
 
 void SearchMemory::absorb(const SearchMemory& other) {
-  for (const auto& [key, theirs] : other.entries_) {
-    const auto [mine, added] = entries_.try_emplace(key, theirs);
-    if (added || mine->second.known.exact) continue;
-    if (theirs.known.exact || theirs.known.value > mine->second.known.value) mine->second = theirs;
+  for (const Slot& theirs : other.slots_) {
+    if (theirs.size == 0) continue;
+    const std::optional<Known> mine = find(theirs.key);
+    if (mine && (mine->exact || (!theirs.known.exact && theirs.known.value <= mine->value))) continue;
+    remember(theirs.key, theirs.size, theirs.known);
   }
-  if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();
+}
+
+void SearchMemory::clear() {
+  slots_.clear();
+  used_ = 0;
 }
 
 void SearchMemory::set_limit(std::size_t limit) {
   limit_ = limit;
-  if (limit_ != UNLIMITED && entries_.size() > limit_) drop_smallest();
+  if (limit_ != UNLIMITED && used_ > limit_) drop_smallest();
 }
 
 void SearchMemory::drop_smallest() {
   const std::size_t keep = limit_ / 2;
-  if (keep == 0) {
-    entries_.clear();
-    return;
+  std::vector<Slot> kept;
+  kept.reserve(used_);
+  for (const Slot& slot : slots_) {
+    if (slot.size != 0) kept.push_back(slot);
   }
-  std::vector<int> sizes;
-  sizes.reserve(entries_.size());
-  for (const auto& [key, entry] : entries_) sizes.push_back(entry.size);
-  // The size at the cut: entries below it go, and of those at it only as
-  // many as must.
-  const std::size_t cut = sizes.size() - keep;
-  std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(cut), sizes.end());
-  const int cut_size = sizes[cut];
-  std::size_t to_drop_at_cut = static_cast<std::size_t>(
-      std::count(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(cut), cut_size));
-  for (auto entry = entries_.begin(); entry != entries_.end();) {
-    const int size = entry->second.size;
-    const bool drop = size < cut_size || (size == cut_size && to_drop_at_cut > 0);
-    if (size == cut_size && drop) --to_drop_at_cut;
-    entry = drop ? entries_.erase(entry) : std::next(entry);
-  }
+  // The largest sets first; of those at the cut, the ones met first in
+  // the table stay, as many as there is room for.
+  std::stable_sort(kept.begin(), kept.end(), [](const Slot& a, const Slot& b) { return a.size > b.size; });
+  if (kept.size() > keep) kept.resize(keep);
+  slots_.assign(FIRST_SLOTS, Slot{});
+  used_ = 0;
+  while (kept.size() * FULL_DENOMINATOR > slots_.size() * FULL_NUMERATOR) slots_.resize(2 * slots_.size());
+  for (const Slot& slot : kept) place(slot);
 }
 
 }  // namespace abguess

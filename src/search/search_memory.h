@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace abguess {
 
@@ -22,10 +22,6 @@ struct SetKey {
   std::uint64_t first;
   std::uint64_t second;
   bool operator==(const SetKey&) const = default;
-};
-
-struct SetKeyHash {
-  std::size_t operator()(const SetKey& key) const { return static_cast<std::size_t>(key.first); }
 };
 
 // What is known of a set: its cost exactly (with a guess that reaches it),
@@ -50,22 +46,31 @@ class SearchMemory {
   // Takes in what `other` knows: of two answers for one set, an exact one
   // over a bound, and of two bounds the higher.
   void absorb(const SearchMemory& other);
-  void clear() { entries_.clear(); }
+  void clear();
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return used_; }
   std::size_t limit() const { return limit_; }
   void set_limit(std::size_t limit);
 
  private:
-  struct Entry {
+  // One slot of an open-addressing table: the search looks a set up for
+  // nearly every part it meets, and a flat table answers without chasing
+  // a pointer per entry.  A key is the sum of random keys, so its low bits
+  // spread the sets evenly by themselves.
+  struct Slot {
+    SetKey key{0, 0};
     Known known;
-    int size = 0;
+    int size = 0;  // codes in the set; 0: the slot is free
   };
+  std::size_t slot_of(const SetKey& key) const;
+  void place(const Slot& slot);
+  void grow();
   // Drops the entries of the smallest sets until at most half the limit
   // is left, so that the next drop is far off.
   void drop_smallest();
 
-  std::unordered_map<SetKey, Entry, SetKeyHash> entries_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
   std::size_t limit_;
 };
 

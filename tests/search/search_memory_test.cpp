@@ -46,6 +46,48 @@ TEST(SearchMemory, ALimitSetLaterTakesEffectAtOnce) {
   EXPECT_TRUE(memory.find(key(49)));
 }
 
+// What another memory knows is taken in: a set new to this one, an exact
+// answer over a bound, and the higher of two bounds; what is already exact
+// here stays.
+TEST(SearchMemory, AbsorbsTheBetterOfTwoAnswers) {
+  SearchMemory mine;
+  mine.remember(key(1), 10, Known{25, false, -1});
+  mine.remember(key(2), 10, Known{30, false, -1});
+  mine.remember(key(3), 10, Known{40, true, 5});
+  mine.remember(key(4), 10, Known{20, false, -1});
+  SearchMemory theirs;
+  theirs.remember(key(1), 10, Known{27, true, 8});
+  theirs.remember(key(2), 10, Known{28, false, -1});
+  theirs.remember(key(3), 10, Known{40, true, 6});
+  theirs.remember(key(4), 10, Known{22, false, -1});
+  theirs.remember(key(5), 12, Known{33, false, -1});
+  mine.absorb(theirs);
+  EXPECT_EQ(mine.size(), 5u);
+  const auto value_of = [&mine](int k) { return *mine.find(key(k)); };
+  EXPECT_TRUE(value_of(1).exact);
+  EXPECT_EQ(value_of(1).value, 27);
+  EXPECT_EQ(value_of(2).value, 30);
+  EXPECT_EQ(value_of(3).best_guess, 5);
+  EXPECT_EQ(value_of(4).value, 22);
+  EXPECT_EQ(value_of(5).value, 33);
+}
+
+// Keys whose low bits agree share a first slot: each is still found, and
+// none is lost as the table grows.
+TEST(SearchMemory, KeepsKeysThatCollideAcrossGrowth) {
+  SearchMemory memory;
+  for (int k = 0; k < 5000; ++k) {
+    memory.remember(SetKey{static_cast<std::uint64_t>(k) << 32, static_cast<std::uint64_t>(k)}, 3, {k, true, 0});
+  }
+  EXPECT_EQ(memory.size(), 5000u);
+  for (int k = 0; k < 5000; k += 37) {
+    const auto found = memory.find(SetKey{static_cast<std::uint64_t>(k) << 32, static_cast<std::uint64_t>(k)});
+    ASSERT_TRUE(found) << k;
+    EXPECT_EQ(found->value, k);
+  }
+  EXPECT_FALSE(memory.find(SetKey{1, 1}));
+}
+
 // A set holding a code twice cannot be split by any guess; the greedy
 // strategy says so instead of reading past an empty list.
 TEST(SetSearch, GreedyStrategyRefusesASetNoGuessSplits) {
