@@ -217,9 +217,9 @@ void BM_LongSession(benchmark::State& state) {
 BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A one-shot abguess-hint as a user runs it, the whole process from start
-// to exit, start-up included: the rows of each simulated game of a player
-// who guesses codes still possible, after three rows and more, given as
-// arguments.  Reports the median and the slowest process.
+// to exit, start-up included, on every core: the rows of each simulated
+// game of a player, after three rows and more, given as arguments.
+// Reports the median and the slowest process.
 double seconds_of_process(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(ABGUESS_HINT_BINARY));
@@ -238,8 +238,9 @@ double seconds_of_process(const std::vector<std::string>& arguments) {
 }
 
 void BM_OneShotHintProcess(benchmark::State& state) {
+  const auto player = static_cast<Player>(state.range(0));
   std::vector<std::vector<std::string>> positions;
-  for (const std::vector<Row>& game : simulated_games(Player::GuessesCodesLeft)) {
+  for (const std::vector<Row>& game : simulated_games(player)) {
     for (std::size_t k = 3; k <= game.size(); ++k) {
       std::vector<std::string> arguments;
       for (std::size_t i = 0; i < k; ++i) {
@@ -249,15 +250,28 @@ void BM_OneShotHintProcess(benchmark::State& state) {
     }
   }
   std::vector<double> seconds;
+  std::string slowest_rows;
   for (auto _ : state) {
     seconds.clear();
-    for (const auto& arguments : positions) seconds.push_back(seconds_of_process(arguments));
+    double slowest = 0;
+    for (const auto& arguments : positions) {
+      seconds.push_back(seconds_of_process(arguments));
+      if (seconds.back() < slowest) continue;
+      slowest = seconds.back();
+      slowest_rows.clear();
+      for (const std::string& row : arguments) slowest_rows += (slowest_rows.empty() ? "" : " ") + row;
+    }
   }
   std::sort(seconds.begin(), seconds.end());
   state.counters["positions"] = static_cast<double>(positions.size());
   state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
   state.counters["slowest_ms"] = 1000 * seconds.back();
+  state.SetLabel(std::string(player_label(player)) + "; slowest: " + slowest_rows);
 }
-BENCHMARK(BM_OneShotHintProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneShotHintProcess)
+    ->DenseRange(0, 3)
+    ->ArgNames({"player"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,13 +11,19 @@ namespace abguess {
 
 namespace {
 
-// Below this many codes a set is searched in a few milliseconds, less than
-// it takes to start the threads and merge their memories.
-constexpr int SHARED_FROM = 60;
+// Sets smaller than this are searched on one thread: they take tens of
+// milliseconds at most, and sharing them out, with a second search that
+// knows nothing of what the first has found, made positions full of them
+// twice as slow (0.12 s against 0.06 s for 9142:0A1B 2850:1A0B 2673:0A2B
+// 3816:0A1B 7460:1A0B as a whole process).
+constexpr int SHARED_FROM_DEFAULT = 250;
 
 }  // namespace
 
-SharedSearch::SharedSearch(const SearchGame& game, Objective objective, int threads) {
+const int SharedSearch::SHARED_FROM = SHARED_FROM_DEFAULT;
+
+SharedSearch::SharedSearch(const SearchGame& game, Objective objective, int threads, int shared_from)
+    : shared_from_(shared_from) {
   for (int t = 0; t < std::max(1, threads); ++t) searches_.push_back(std::make_unique<SetSearch>(game, objective));
 }
 
@@ -35,7 +41,7 @@ void SharedSearch::merge_helpers() {
 
 int SharedSearch::solve(const CodeIndex* set, int n, std::vector<int>& history) {
   SetSearch& first = main();
-  if (searches_.size() == 1 || n < SHARED_FROM) return first.solve(set, n, UNBOUNDED, first.max_parts(), history, nullptr);
+  if (searches_.size() == 1 || n < shared_from_) return first.solve(set, n, UNBOUNDED, first.max_parts(), history, nullptr);
   if (const auto known = first.known(set, n); known && known->exact) return known->value;
 
   int parts_limit = 0;

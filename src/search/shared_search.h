@@ -22,8 +22,12 @@ namespace abguess {
 
 class SharedSearch {
  public:
-  // `threads` searches (at least one) of the same game and objective.
-  SharedSearch(const SearchGame& game, Objective objective, int threads);
+  // Sets smaller than this are searched on one thread (see the .cpp).
+  static const int SHARED_FROM;
+
+  // `threads` searches (at least one) of the same game and objective,
+  // sharing sets of at least `shared_from` codes.
+  SharedSearch(const SearchGame& game, Objective objective, int threads, int shared_from = SHARED_FROM);
 
   // The caller's own search, holding everything any thread found.
   SetSearch& main() { return *searches_.front(); }
@@ -40,6 +44,7 @@ class SharedSearch {
   void merge_helpers();
 
   std::vector<std::unique_ptr<SetSearch>> searches_;
+  int shared_from_;
 };
 
 }  // namespace abguess

@@ -175,7 +175,8 @@ TEST(SharedSearch, FindsThePlainLeastCostAndKeepsWhatEveryThreadFound) {
                                 SmallGameCase{3, 5, Objective::Guessed}, SmallGameCase{3, 5, Objective::Named}}) {
     SCOPED_TRACE(std::to_string(c.positions) + " of " + std::to_string(c.symbols) + " " + objective_label(c.objective));
     const SearchGame game(c.positions, c.symbols);
-    SharedSearch shared(game, c.objective, 2);
+    // Every set of a small game is small: shared from 20 codes on.
+    SharedSearch shared(game, c.objective, 2, 20);
     std::vector<int> set;
     for (int code = 0; code < game.size(); ++code) set.push_back(code);
     std::vector<CodeIndex> codes(set.begin(), set.end());
@@ -397,35 +398,40 @@ TEST(AnalysisAlongTheOptimalTree, EveryNodeCostsWhatTheTreeCountsBelowIt) {
   EXPECT_EQ(checked, static_cast<int>(tree.nodes.size()));
 }
 
-// What is shown does not depend on how many threads search: positions
-// whose sets are large enough to be shared, each asked of a fresh analysis
-// on one thread and on two.
+// What is shown does not depend on how many threads search: positions,
+// one of whose grades needs sets large enough to be shared (the 336 codes
+// 4567 answered 0A2B leaves), each asked of a fresh analysis on one
+// thread and on two.
 TEST(AnalysisOnTwoThreads, ShowsWhatOneThreadShows) {
-  const std::vector<std::vector<Row>> positions = {
-      {{123, 1}, {4567, 11}, {1245, 2}},
-      {{456, 0}, {5678, 1}, {9012, 2}},
-      {{123, 2}, {4567, 1}, {1032, 2}, {8459, 1}},
+  struct Position {
+    Objective objective;
+    std::vector<Row> rows;
   };
-  for (const Objective objective : {Objective::Guessed, Objective::Named}) {
-    for (const std::vector<Row>& rows : positions) {
-      SCOPED_TRACE(objective_label(objective) + " after " + std::to_string(rows.size()) + " rows, " +
-                   std::to_string(codes_fitting(rows).count()) + " codes left");
-      Analysis alone(objective, {}, 1);
-      Analysis shared(objective, {}, 2);
-      const Report one = alone.report(rows, std::chrono::hours(1));
-      const Report two = shared.report(rows, std::chrono::hours(1));
-      ASSERT_TRUE(one.best.has_value());
-      ASSERT_TRUE(two.best.has_value());
-      EXPECT_TRUE(one.best->figure.proven());
-      EXPECT_EQ(two.best->guess, one.best->guess);
-      EXPECT_EQ(two.best->figure.total, one.best->figure.total);
-      EXPECT_EQ(two.best->worst, one.best->worst);
-      ASSERT_EQ(two.rows.size(), one.rows.size());
-      for (std::size_t k = 0; k < one.rows.size(); ++k) {
-        EXPECT_EQ(two.rows[k].best.total, one.rows[k].best.total) << "row " << k + 1;
-        EXPECT_EQ(two.rows[k].yours.total, one.rows[k].yours.total) << "row " << k + 1;
-        EXPECT_EQ(two.rows[k].best_guess, one.rows[k].best_guess) << "row " << k + 1;
-      }
+  const std::vector<Position> positions = {
+      {Objective::Guessed, {{123, 1}, {1032, 1}, {4567, 2}}},
+      {Objective::Guessed, {{123, 1}, {4567, 11}, {1245, 2}}},
+      {Objective::Named, {{123, 1}, {4567, 11}, {1245, 2}}},
+      {Objective::Named, {{456, 0}, {5678, 1}, {9012, 2}}},
+      {Objective::Guessed, {{123, 2}, {4567, 1}, {1032, 2}, {8459, 1}}},
+  };
+  for (const auto& [objective, rows] : positions) {
+    SCOPED_TRACE(objective_label(objective) + " after " + std::to_string(rows.size()) + " rows, " +
+                 std::to_string(codes_fitting(rows).count()) + " codes left");
+    Analysis alone(objective, {}, 1);
+    Analysis shared(objective, {}, 2);
+    const Report one = alone.report(rows, std::chrono::hours(1));
+    const Report two = shared.report(rows, std::chrono::hours(1));
+    ASSERT_TRUE(one.best.has_value());
+    ASSERT_TRUE(two.best.has_value());
+    EXPECT_TRUE(one.best->figure.proven());
+    EXPECT_EQ(two.best->guess, one.best->guess);
+    EXPECT_EQ(two.best->figure.total, one.best->figure.total);
+    EXPECT_EQ(two.best->worst, one.best->worst);
+    ASSERT_EQ(two.rows.size(), one.rows.size());
+    for (std::size_t k = 0; k < one.rows.size(); ++k) {
+      EXPECT_EQ(two.rows[k].best.total, one.rows[k].best.total) << "row " << k + 1;
+      EXPECT_EQ(two.rows[k].yours.total, one.rows[k].yours.total) << "row " << k + 1;
+      EXPECT_EQ(two.rows[k].best_guess, one.rows[k].best_guess) << "row " << k + 1;
     }
   }
 }
