@@ -1,6 +1,7 @@
 // How long abguess-hint takes to answer a row: the grade of the row's guess
-// and the best next guess, exactly, from a fresh analysis (nothing
-// remembered from earlier questions, as in a one-shot run).
+// and the best next guess, exactly, from a fresh analysis on every core, as
+// abguess-hint searches (nothing remembered from earlier questions, as in a
+// one-shot run).
 //
 // The positions come from simulated games with a fixed seed, of four kinds
 // of player: one who always guesses a code still possible, one who guesses
@@ -27,6 +28,7 @@
 #include "adversary.h"
 #include "analysis.h"
 #include "notation.h"
+#include "parallel.h"
 #include "rows.h"
 
 namespace {
@@ -115,7 +117,7 @@ void BM_AnswerARow(benchmark::State& state) {
   for (auto _ : state) {
     seconds.clear();
     for (const std::vector<Row>& rows : positions) {
-      abguess::Analysis analysis(abguess::Objective::Guessed);
+      abguess::Analysis analysis(abguess::Objective::Guessed, {}, abguess::available_cores());
       const auto start = Clock::now();
       const auto no_limit = start + std::chrono::hours(1);
       const std::span<const Row> all(rows);
