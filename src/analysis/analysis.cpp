@@ -29,7 +29,14 @@ class Analysis::Engine {
 
   // total(S), a guess reaching it and its worst case, for the codes `set`
   // that fit `rows`.
-  NextGuess value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
+  // What a question needs of a set: its total alone (a part of a guess
+  // being costed), a guess reaching it too (a row's grade), or the worst
+  // case of the strategy from that guess as well (the best next guess).
+  // The guess shown and its strategy take a search of their own, so the
+  // parts of a guess do without.
+  enum class Wanted { Total, Guess, GuessAndWorst };
+  NextGuess value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline,
+                  Wanted wanted = Wanted::GuessAndWorst);
   Figure guess_total(const CodeSet& set, std::span<const Row> rows, Code g, Clock::time_point deadline);
 
   std::size_t memory_entries() const { return search_.memory_entries(); }
@@ -37,7 +44,7 @@ class Analysis::Engine {
  private:
   std::optional<NextGuess> early_value(const CodeSet& set, std::span<const Row> rows) const;
   std::optional<NextGuess> whole_game_value() const;
-  NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline);
+  NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline, Wanted wanted);
 
   AnswerClass class_of(Score answer) const { return game_.class_of(answer); }
 
@@ -104,7 +111,7 @@ std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::
 }
 
 NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const Row> rows,
-                                           Clock::time_point deadline) {
+                                           Clock::time_point deadline, Wanted wanted) {
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
   std::vector<int> history = guesses_of(rows, rules_);
@@ -112,10 +119,11 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   try {
     const int total = shared_.solve(codes.data(), n, history);
     shared_.set_deadline(std::nullopt);
+    if (wanted == Wanted::Total) return NextGuess{space_.code_at(codes.front()), {total, total}, 0};
     // The guess shown, and the strategy whose worst case is shown, do not
     // depend on what this session asked before.
     const int best = search_.first_best_guess(codes.data(), n, history);
-    const int worst = search_.worst_case(codes.data(), n, history);
+    const int worst = wanted == Wanted::GuessAndWorst ? search_.worst_case(codes.data(), n, history) : 0;
     return NextGuess{space_.code_at(best), {total, total}, worst};
   } catch (const SearchInterrupted&) {
     // Out of time: what was proven stays proven, and a strategy built
@@ -129,7 +137,8 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   }
 }
 
-NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline) {
+NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline,
+                                  Wanted wanted) {
   const int n = static_cast<int>(set.count());
   // No code to guess: there is no best guess to give, nor a total.
   if (n == 0) throw NoCodeFits();
@@ -139,7 +148,7 @@ NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows,
     return NextGuess{first, {cost, cost}, search_.small_set_worst(n)};
   }
   if (auto early = early_value(set, rows)) return *early;
-  return searched_value(set, rows, deadline);
+  return searched_value(set, rows, deadline, wanted);
 }
 
 Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> rows, Code g,
@@ -154,7 +163,7 @@ Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> ro
     with_guess.back().answer = answer;
     const CodeSet part = set & codes_fitting(with_guess.back(), rules_);
     if (part.none()) continue;
-    total += value(part, with_guess, deadline).figure;
+    total += value(part, with_guess, deadline, Wanted::Total).figure;
   }
   return total;
 }
@@ -190,7 +199,7 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
   grade.row = row;
   grade.codes_before = static_cast<int>(set.count());
   grade.codes_after = static_cast<int>((set & codes_fitting(row, rules())).count());
-  const NextGuess best = engine_->value(set, before, deadline);
+  const NextGuess best = engine_->value(set, before, deadline, Engine::Wanted::Guess);
   grade.best = best.figure;
   grade.best_guess = best.guess;
   grade.yours = engine_->guess_total(set, before, row.guess, deadline);
