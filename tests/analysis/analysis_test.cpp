@@ -455,6 +455,23 @@ TEST(AnalysisOutOfTime, GivesABestGuessFoundWithHonestBounds) {
   EXPECT_LE(patient.guess_total(rows, bounded.guess, far_away()).total, bounded.figure.total);
 }
 
+// Out of time on two threads: both stop, what either proved is kept, and
+// the figure is a range holding the exact total (1499 for these 396 codes,
+// as one thread with all the time it needs finds in the README's table).
+TEST(AnalysisOutOfTime, OnTwoThreadsStopsBothAndKeepsAnHonestRange) {
+  const std::vector<Row> rows = {{3467, 1}, {7463, 1}, {3791, 1}};
+  ASSERT_EQ(codes_fitting(rows).count(), 396u);
+  Analysis hurried(Objective::Guessed, {}, 2);
+  const NextGuess bounded = hurried.best_guess(rows, Clock::now() + std::chrono::milliseconds(50));
+  EXPECT_FALSE(bounded.figure.proven());
+  EXPECT_LE(bounded.figure.lower, 1499);
+  EXPECT_GE(bounded.figure.total, 1499);
+  // Asked again with time enough, the same analysis finishes the search.
+  const NextGuess exact = hurried.best_guess(rows, far_away());
+  EXPECT_TRUE(exact.figure.proven());
+  EXPECT_EQ(exact.figure.total, 1499);
+}
+
 // Out of time, a row's grade never makes the row's guess look better than
 // the best: no guess beats the best there is, so the best's proven floor
 // bounds the guess too; and a guess at least as good as the best found is
