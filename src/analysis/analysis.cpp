@@ -27,13 +27,12 @@ class Analysis::Engine {
   const Rules& rules() const { return rules_; }
   const CodeSpace& space() const { return space_; }
 
-  // total(S), a guess reaching it and its worst case, for the codes `set`
-  // that fit `rows`.
-  // What a question needs of a set: its total alone (a part of a guess
-  // being costed), a guess reaching it too (a row's grade), or the worst
-  // case of the strategy from that guess as well (the best next guess).
-  // The guess shown and its strategy take a search of their own, so the
-  // parts of a guess do without.
+  // total(S) for the codes `set` that fit `rows`, with what the question
+  // needs besides: nothing (a part of a guess being costed; the guess
+  // given is then just a code of the set), a guess reaching it (a row's
+  // grade), or that guess and the worst case of its strategy (the best
+  // next guess).  The guess shown and its strategy take a search of their
+  // own, so the parts of a guess do without.
   enum class Wanted { Total, Guess, GuessAndWorst };
   NextGuess value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline,
                   Wanted wanted = Wanted::GuessAndWorst);

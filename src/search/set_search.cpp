@@ -362,11 +362,7 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
   const int child_parts_limit = weigh_guesses(node, history, scratch);
   if (node.settled_at_floor()) return settle();
 
-  // The least bound of the guesses not weighed, or of those that were, is
-  // what this node can claim if none of them wins.
-  int node_lower = node.proven_floor;
-  for (const Weighed& w : scratch.order) node_lower = std::min(node_lower, w.lower);
-  node_lower = std::max(node.floor, node_lower);
+  const int node_lower = weighed_floor(node, scratch);
   if (node_lower >= beta) return remember_lower(node, node_lower);
 
   int chosen = -1;
@@ -397,9 +393,15 @@ int SetSearch::first_look(const CodeIndex* set, int n, int parts_limit, std::vec
   Scratch& scratch = scratch_at(history.size());
   weigh_guesses(node, history, scratch);
   if (node.settled_at_floor()) return remember_exact(node, node.best_settled, node.best_settled_guess, nullptr);
+  return remember_lower(node, weighed_floor(node, scratch));
+}
+
+// The least bound of the guesses not weighed, or of those that were, is
+// what a node can claim once every guess is weighed, if none of them wins.
+int SetSearch::weighed_floor(const Node& node, const Scratch& scratch) {
   int lower = node.proven_floor;
   for (const Weighed& w : scratch.order) lower = std::min(lower, w.lower);
-  return remember_lower(node, std::max(node.floor, lower));
+  return std::max(node.floor, lower);
 }
 
 int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {

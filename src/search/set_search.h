@@ -14,9 +14,10 @@
 // Guesses are tried best-first by a lower bound.  Under a budget, each
 // answer's set first gets one cheap look (its own bound, one level down)
 // and only then are the sets searched, each with the budget that is left;
-// a guess is dropped as soon as its bound reaches the best so far.  Solved sets are remembered (exact
-// costs and lower bounds alike: a set's cost does not depend on how it was
-// reached, so what is remembered serves every later question), and guesses
+// a guess is dropped as soon as its bound reaches the best so far.  Solved
+// sets are remembered (exact costs and lower bounds alike: a set's cost
+// does not depend on how it was reached, so what is remembered serves
+// every later question), and guesses
 // that a relabelling of symbols and positions maps onto each other (one that
 // keeps every earlier guess) are tried once.
 //
@@ -162,6 +163,7 @@ class SetSearch {
   int remember_exact(const Node& node, int cost, int guess, int* best_guess);
   int remember_lower(const Node& node, int lower);
   int first_look(const CodeIndex* set, int n, int parts_limit, std::vector<int>& history);
+  static int weighed_floor(const Node& node, const Scratch& scratch);
 
   bool named() const { return objective_ == Objective::Named; }
   int part_bound(int size, AnswerClass answer, int parts_limit) const {
