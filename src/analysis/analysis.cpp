@@ -220,20 +220,12 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
 Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
   Report report;
   report.objective = objective();
-  const CodeSpace& space = engine_->space();
-  CodeSet set = space.every_code();
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const CodeSet next = set & codes_fitting(rows[k], rules());
-    if (next.none()) {
-      for (const int i : conflicting_rows(rows.first(k), rows[k], rules())) report.conflict.push_back(i + 1);
-      report.conflict.push_back(static_cast<int>(k) + 1);
-      report.codes_without = codes_without_each(rows.first(k + 1), report.conflict, rules());
-      report.codes = space.codes_in(set);
-      return report;
-    }
-    set = next;
+  const CodeSet set = codes_fitting(rows, rules());
+  report.codes = engine_->space().codes_in(set);
+  if (set.none()) {
+    report.conflict = find_conflict(rows, rules());
+    return report;
   }
-  report.codes = space.codes_in(set);
   const Score exact = rules().exact();
   report.solved = std::any_of(rows.begin(), rows.end(), [exact](const Row& row) { return row.answer == exact; });
   const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
@@ -241,10 +233,24 @@ Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
   return report;
 }
 
+namespace {
+
+// The rows that stand: all of them, or with a conflict those before the
+// first row that no code fits together with the rows before it.
+std::size_t rows_standing(std::span<const Row> rows, const Rules& rules) {
+  CodeSet set = code_space(rules).every_code();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    set &= codes_fitting(rows[k], rules);
+    if (set.none()) return k;
+  }
+  return rows.size();
+}
+
+}  // namespace
+
 Report Analysis::report(std::span<const Row> rows, Clock::duration budget) {
   Report report = position(rows, budget);
-  // With a conflict, the rows before its last one stand.
-  const std::size_t standing = report.conflict.empty() ? rows.size() : static_cast<std::size_t>(report.conflict.back() - 1);
+  const std::size_t standing = report.conflict ? rows_standing(rows, rules()) : rows.size();
   for (std::size_t k = 0; k < standing; ++k) {
     report.rows.push_back(grade(rows.first(k), rows[k], Clock::now() + budget));
   }

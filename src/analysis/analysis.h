@@ -62,15 +62,10 @@ struct Report {
   // Nothing when solved, or when the objective is named and one code is left.
   std::optional<NextGuess> best;
   std::vector<RowGrade> rows;
-  // Row numbers from 1 that cannot all hold, the last of them the first row
-  // that no code fits together with those before it; empty when all fit.
-  // Then the rows before that one stand: `rows` grades them and `codes`
-  // fit them.
-  std::vector<int> conflict;
-  // For each row of `conflict`, the codes that fit when that row alone is
-  // left out (of the rows up to the last of the conflict): which one to
-  // check first.
-  std::vector<int> codes_without;
+  // When no code fits every row: which rows to check.  Then no code is
+  // left, and `rows` grades the rows before the first that no code fits
+  // together with those before it.
+  std::optional<Conflict> conflict;
 };
 
 // Asked of rows that no code fits: there is nothing to guess.

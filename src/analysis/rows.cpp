@@ -1,42 +1,94 @@
 #include "rows.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 
 namespace abguess {
 
 namespace {
 
-// Subsets of the earlier rows tried, smallest first, before settling for a
-// conflict that is only irreducible.
-constexpr long long MOST_SUBSETS_TRIED = 2'000'000;
-
-// Tries every choice of `size` rows out of `fits`, in order, for one whose
-// codes and `last_fits` share none.
-bool find_conflict_of_size(const std::vector<CodeSet>& fits, const CodeSet& last_fits, int size,
-                           std::vector<int>& chosen) {
-  const int count = static_cast<int>(fits.size());
-  chosen.assign(size, 0);
-  for (int i = 0; i < size; ++i) chosen[i] = i;
-  for (;;) {
-    CodeSet common = last_fits;
-    for (const int i : chosen) common &= fits[i];
-    if (common.none()) return true;
-    int i = size - 1;
-    while (i >= 0 && chosen[i] == count - size + i) --i;
-    if (i < 0) return false;
-    ++chosen[i];
-    for (int j = i + 1; j < size; ++j) chosen[j] = chosen[j - 1] + 1;
-  }
-}
+// Choices of rows tried, smallest first, before settling for a conflict
+// that is only irreducible.
+constexpr long long MOST_CHOICES_TRIED = 2'000'000;
 
 long long choices(int n, int k) {
   long long c = 1;
   for (int i = 1; i <= k; ++i) {
     c = c * (n - k + i) / i;
-    if (c > MOST_SUBSETS_TRIED) return c;
+    if (c > MOST_CHOICES_TRIED) return c;
   }
   return c;
+}
+
+bool none_fit(const std::vector<CodeSet>& fits, const std::vector<int>& chosen) {
+  CodeSet common = fits[static_cast<std::size_t>(chosen.front())];
+  for (std::size_t k = 1; k < chosen.size(); ++k) common &= fits[static_cast<std::size_t>(chosen[k])];
+  return common.none();
+}
+
+// Tries every choice of `size` rows, in order, for one that no code fits.
+bool find_conflict_of_size(const std::vector<CodeSet>& fits, int size, std::vector<int>& chosen) {
+  const int count = static_cast<int>(fits.size());
+  chosen.resize(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) chosen[static_cast<std::size_t>(i)] = i;
+  for (;;) {
+    if (none_fit(fits, chosen)) return true;
+    int i = size - 1;
+    while (i >= 0 && chosen[static_cast<std::size_t>(i)] == count - size + i) --i;
+    if (i < 0) return false;
+    ++chosen[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < size; ++j) chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
+  }
+}
+
+// The fewest rows that no code fits together (indices), all rows failing
+// together.  Too many to try every choice: each row whose absence still
+// leaves no code is left out, so every row named is needed.
+std::vector<int> fewest_conflicting(const std::vector<CodeSet>& fits) {
+  const int count = static_cast<int>(fits.size());
+  std::vector<int> chosen;
+  for (int size = 1; size <= count && choices(count, size) <= MOST_CHOICES_TRIED; ++size) {
+    if (find_conflict_of_size(fits, size, chosen)) return chosen;
+  }
+  std::vector<int> kept;
+  for (int i = 0; i < count; ++i) kept.push_back(i);
+  for (int i = count - 1; i >= 0 && kept.size() > 1; --i) {
+    std::vector<int> without = kept;
+    std::erase(without, i);
+    if (none_fit(fits, without)) kept = without;
+  }
+  return kept;
+}
+
+// The fewest rows to drop for some code to fit the rest.  A code fits
+// once exactly the rows it breaks are dropped, so the fewest rows are
+// those of the code that breaks fewest; of several such choices, the one
+// leaving most codes, then the first in order.  `kept`, if any, is a row
+// never dropped: only codes fitting it count.
+void fewest_to_drop(const std::vector<CodeSet>& fits, std::optional<std::size_t> kept, Conflict& conflict) {
+  const int codes = fits.front().size();
+  std::size_t fewest = fits.size() + 1;
+  std::map<std::vector<int>, int> codes_by_broken;
+  std::vector<int> broken;
+  for (int code = 0; code < codes; ++code) {
+    if (kept && !fits[*kept].test(code)) continue;
+    broken.clear();
+    for (std::size_t k = 0; k < fits.size() && broken.size() <= fewest; ++k) {
+      if (!fits[k].test(code)) broken.push_back(static_cast<int>(k) + 1);
+    }
+    if (broken.size() > fewest) continue;
+    if (broken.size() < fewest) {
+      fewest = broken.size();
+      codes_by_broken.clear();
+    }
+    ++codes_by_broken[broken];
+  }
+  for (const auto& [rows, count] : codes_by_broken) {
+    if (count > conflict.codes_after_dropping) {
+      conflict.fewest_dropped = rows;
+      conflict.codes_after_dropping = count;
+    }
+  }
 }
 
 }  // namespace
@@ -81,43 +133,24 @@ std::vector<int> guesses_of(std::span<const Row> rows, const Rules& rules) {
   return guesses;
 }
 
-std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers,
-                                    const Rules& rules) {
-  std::vector<int> counts;
-  for (const int number : numbers) {
-    std::vector<Row> others(rows.begin(), rows.end());
-    others.erase(others.begin() + (number - 1));
-    counts.push_back(static_cast<int>(codes_fitting(others, rules).count()));
-  }
-  return counts;
-}
-
-std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last, const Rules& rules) {
-  const CodeSet last_fits = codes_fitting(last, rules);
+std::optional<Conflict> find_conflict(std::span<const Row> rows, const Rules& rules, std::optional<std::size_t> kept) {
+  if (rows.empty()) return std::nullopt;
   std::vector<CodeSet> fits;
-  CodeSet all = last_fits;
-  for (const Row& row : earlier) {
-    fits.push_back(codes_fitting(row, rules));
-    all &= fits.back();
-  }
-  if (all.any()) return {};
-  const int count = static_cast<int>(fits.size());
-  std::vector<int> chosen;
-  for (int size = 1; size <= count && choices(count, size) <= MOST_SUBSETS_TRIED; ++size) {
-    if (find_conflict_of_size(fits, last_fits, size, chosen)) return chosen;
-  }
-  // Too many to try them all: leave out each row whose absence still leaves
-  // no code, so every row named is needed for the conflict.
-  std::vector<int> kept;
-  for (int i = 0; i < count; ++i) kept.push_back(i);
-  for (int i = count - 1; i >= 0; --i) {
-    CodeSet common = last_fits;
-    for (const int k : kept) {
-      if (k != i) common &= fits[k];
+  for (const Row& row : rows) fits.push_back(codes_fitting(row, rules));
+  CodeSet all = fits.front();
+  for (const CodeSet& fit : fits) all &= fit;
+  if (all.any()) return std::nullopt;
+  Conflict conflict;
+  for (const int i : fewest_conflicting(fits)) {
+    conflict.rows.push_back(i + 1);
+    CodeSet others = code_space(rules).every_code();
+    for (std::size_t k = 0; k < fits.size(); ++k) {
+      if (k != static_cast<std::size_t>(i)) others &= fits[k];
     }
-    if (common.none()) std::erase(kept, i);
+    conflict.codes_without.push_back(static_cast<int>(others.count()));
   }
-  return kept;
+  fewest_to_drop(fits, kept, conflict);
+  return conflict;
 }
 
 }  // namespace abguess

@@ -3,7 +3,7 @@
 // which of them to check.
 #pragma once
 
-#include <bitset>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,16 +26,28 @@ std::vector<CodeIndex> indices_in(const CodeSet& set);
 // that keep every one of them keep the set the rows leave.
 std::vector<int> guesses_of(std::span<const Row> rows, const Rules& rules = {});
 
-// For each row numbered in `numbers` (from 1), how many codes fit `rows`
-// without that row alone: which row of a conflict to check first.
-std::vector<int> codes_without_each(std::span<const Row> rows, const std::vector<int>& numbers,
-                                    const Rules& rules = {});
+// Rows that cannot all hold: which to check, and what dropping them leaves.
+// Every row counts in every figure.
+struct Conflict {
+  // The fewest rows that no code fits together, numbered from 1, ascending.
+  // When the rows are so many that trying every choice would take long,
+  // they are still a conflict none of whose rows can be left out.
+  std::vector<int> rows;
+  // For each of `rows`, how many codes fit every other row given: which
+  // row to check first.
+  std::vector<int> codes_without;
+  // The fewest rows whose dropping leaves some code (a single row of
+  // `rows` when one will do), numbered from 1, and the codes then left.
+  std::vector<int> fewest_dropped;
+  int codes_after_dropping = 0;
 
-// When no code fits every one of `earlier` together with `last`: the fewest
-// of the earlier rows (positions in `earlier`, ascending) that no code fits
-// together with `last`.  Empty when some code fits them all.  When the
-// rows are so many that trying every choice would take long, the rows named
-// are still a conflict none of whose rows can be left out.
-std::vector<int> conflicting_rows(std::span<const Row> earlier, const Row& last, const Rules& rules = {});
+  bool operator==(const Conflict&) const = default;
+};
+
+// Nothing when some code fits every row.  The row at index `kept`, if
+// given, is never offered for dropping: a row just typed, checked against
+// the rows that stand, is typed again rather than dropped.
+std::optional<Conflict> find_conflict(std::span<const Row> rows, const Rules& rules = {},
+                                      std::optional<std::size_t> kept = std::nullopt);
 
 }  // namespace abguess

@@ -20,6 +20,27 @@ Symbols symbols_of(const Rules& rules, Code code) {
   return symbols;
 }
 
+// Calls `visit` with every code of the rules in ascending order (counting
+// in base `symbols` visits them so) until it returns true; true when it did.
+template <typename Visit>
+bool visit_codes(const Rules& rules, Visit&& visit) {
+  Symbols symbols{};
+  for (;;) {
+    Code code = 0;
+    unsigned seen = 0;
+    bool different = true;
+    for (int position = 0; position < rules.positions; ++position) {
+      code = code * 10 + symbols[position];
+      different = different && (seen & (1u << symbols[position])) == 0;
+      seen |= 1u << symbols[position];
+    }
+    if ((rules.repeats || different) && visit(code)) return true;
+    int position = rules.positions - 1;
+    while (position >= 0 && ++symbols[position] == rules.symbols) symbols[position--] = 0;
+    if (position < 0) return false;
+  }
+}
+
 }  // namespace
 
 int Rules::code_count() const {
@@ -74,6 +95,13 @@ bool is_possible_score(const Rules& rules, std::int64_t value) {
   return a + b <= rules.positions && !(a == rules.positions - 1 && b == 1);
 }
 
+bool some_code_answers(const Rules& rules, Code g, std::int64_t value) {
+  if (!is_possible_score(rules, value)) return false;
+  // Asked when a row is read or an answer refused, not in a search: trying
+  // the codes in turn is quick enough, and plainly right.
+  return visit_codes(rules, [&](Code code) { return score(rules, code, g) == value; });
+}
+
 std::vector<Score> possible_scores(const Rules& rules) {
   std::vector<Score> scores;
   for (Score value = 0; value <= rules.exact(); ++value) {
@@ -97,22 +125,10 @@ bool is_code(const Rules& rules, Code code) {
 std::vector<Code> all_codes(const Rules& rules) {
   std::vector<Code> codes;
   codes.reserve(static_cast<std::size_t>(rules.code_count()));
-  // Counting in base `symbols` visits the codes in ascending order.
-  Symbols symbols{};
-  for (;;) {
-    Code code = 0;
-    unsigned seen = 0;
-    bool different = true;
-    for (int position = 0; position < rules.positions; ++position) {
-      code = code * 10 + symbols[position];
-      different = different && (seen & (1u << symbols[position])) == 0;
-      seen |= 1u << symbols[position];
-    }
-    if (rules.repeats || different) codes.push_back(code);
-    int position = rules.positions - 1;
-    while (position >= 0 && ++symbols[position] == rules.symbols) symbols[position--] = 0;
-    if (position < 0) break;
-  }
+  visit_codes(rules, [&codes](Code code) {
+    codes.push_back(code);
+    return false;
+  });
   return codes;
 }
 

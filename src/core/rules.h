@@ -60,6 +60,10 @@ Score score(const Rules& rules, Code x, Code y);
 // least 0, A + B at most the positions, and never positions - 1 in place
 // with the last symbol elsewhere.
 bool is_possible_score(const Rules& rules, std::int64_t value);
+// True when some code of the rules gives guess g the answer `value`: an
+// answer that no code can give is wrong on its own, whatever else stands
+// with it (under repeats, 1111 is never answered 0A1B).
+bool some_code_answers(const Rules& rules, Code g, std::int64_t value);
 // Every such answer, ascending: exact() last.
 std::vector<Score> possible_scores(const Rules& rules);
 

@@ -49,7 +49,7 @@ Game::Reply Game::guess_input(Code g) {
         break;
     }
     const std::int64_t value = response_value(answer.a, answer.b);
-    if (const auto refusal = answer_refusal(store_, g, value)) {
+    if (const auto refusal = answer_refusal(store_, g, value, options_.notation)) {
       refuse(*refusal);
       continue;
     }

@@ -1,5 +1,6 @@
 #include "hint_dialogue.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "dialogue_text.h"
@@ -32,10 +33,12 @@ std::string HintDialogue::row_text(const Row& row) const {
   return options_.notation.text(row.guess) + " " + answer_text(row.answer);
 }
 
-std::string conflict_text(const std::vector<int>& earlier, const std::vector<int>& codes_without) {
-  return "No code fits that row together with " + row_list_text(earlier) +
-         "; please check them: type the row again, or drop one of them (drop K). " +
-         dropping_text(earlier, codes_without);
+std::string conflict_text(const Conflict& standing) {
+  const bool one_will_do = std::any_of(standing.codes_without.begin(), standing.codes_without.end(),
+                                       [](int codes) { return codes > 0; });
+  return "No code fits that row together with " + row_list_text(standing.rows) +
+         "; please check them: type the row again, or " +
+         (one_will_do ? "drop one of them (drop K). " : "drop rows (drop K). ") + dropping_text(standing);
 }
 
 HintDialogue::HintDialogue(std::istream& in, std::ostream& out, Analysis& analysis, HintOptions options,
@@ -89,17 +92,17 @@ void HintDialogue::drop(std::string_view argument) {
 void HintDialogue::add_row(const std::string& line) {
   const RowRead read = parse_row(line, options_.notation);
   if (read.problem != RowProblem::None) {
-    talk_.say(row_problem_text(read.problem, options_.notation));
+    talk_.say(row_problem_text(read, options_.notation));
     return;
   }
-  const std::vector<int> earlier = conflicting_rows(rows_, read.row, rules());
-  if (!earlier.empty()) {
-    // For each row named, the codes left with the new row if it alone went.
-    std::vector<int> numbers;
-    for (const int i : earlier) numbers.push_back(i + 1);
-    std::vector<Row> with_new = rows_;
-    with_new.push_back(read.row);
-    talk_.say(conflict_text(numbers, codes_without_each(with_new, numbers, rules())));
+  std::vector<Row> with_new = rows_;
+  with_new.push_back(read.row);
+  if (std::optional<Conflict> conflict = find_conflict(with_new, rules(), rows_.size())) {
+    // The row just typed is in every conflict, since the rows that stand
+    // fit some code: what is named, and offered for dropping, is the rest.
+    std::erase(conflict->rows, static_cast<int>(with_new.size()));
+    conflict->codes_without.resize(conflict->rows.size());
+    talk_.say(conflict_text(*conflict));
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;

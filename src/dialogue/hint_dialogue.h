@@ -62,9 +62,9 @@ class HintDialogue {
   bool quit_ = false;
 };
 
-// The text of a refusal of `row` because no code fits it together with the
-// earlier rows numbered `earlier` (from 1); `codes_without[k]`: the codes
-// left with the row if row earlier[k] alone were dropped.
-std::string conflict_text(const std::vector<int>& earlier, const std::vector<int>& codes_without);
+// The text of a refusal of a row because no code fits it together with the
+// rows that stand: `standing` names the fewest of them that conflict with
+// it, and what dropping them would leave, the row typed counted.
+std::string conflict_text(const Conflict& standing);
 
 }  // namespace abguess

@@ -55,7 +55,7 @@ int one_shot(const Options& options, const abguess::CommandLine& command_line, a
       for (const std::string& fitted : abguess::fit_to_screen(line)) std::cout << fitted << '\n';
     }
   }
-  return command_line.finish_writing(report.conflict.empty() ? EXIT_DONE : EXIT_FAILED);
+  return command_line.finish_writing(report.conflict ? EXIT_FAILED : EXIT_DONE);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const abguess::RowRead read = abguess::parse_row(options.rows[k], notation);
     if (read.problem != abguess::RowProblem::None) {
       return command_line.usage_failure("row " + std::to_string(k + 1) + ", '" + options.rows[k] +
-                                        "': " + abguess::row_argument_problem_text(read.problem, notation));
+                                        "': " + abguess::row_argument_problem_text(read, notation));
     }
     rows.push_back(read.row);
   }

@@ -6,6 +6,8 @@ namespace abguess {
 
 std::string impossible_answer_text(const Rules& rules) {
   if (rules.positions == CODE_DIGITS) return std::string(IMPOSSIBLE_ANSWER);
+  // One symbol is in place or not at all: there is no B to count.
+  if (rules.positions == 1) return "That answer is impossible: with 1 position, A is 0 or 1 and B is 0.";
   const std::string n = std::to_string(rules.positions);
   return "That answer is impossible: A and B are each 0 to " + n + ", together at most " + n + ", and " +
          std::to_string(rules.positions - 1) + "A 1B cannot happen.";
@@ -16,10 +18,20 @@ std::string not_a_guess_text(const Notation& notation) {
   return "A guess is " + notation.kind() + ", such as " + notation.example() + ".";
 }
 
-std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value) {
+std::string no_code_gives_text(const Row& row, const Notation& notation) {
+  return "No code gives " + notation.text(row.guess) + " the answer " + answer_text(row.answer);
+}
+
+std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value, const Notation& notation) {
   if (!is_possible_score(live.rules, value)) return impossible_answer_text(live.rules);
-  if (count_matching(live, g, static_cast<Score>(value)) == 0) return std::string(CONTRADICTING_ANSWER);
-  return std::nullopt;
+  const auto answer = static_cast<Score>(value);
+  if (count_matching(live, g, answer) > 0) return std::nullopt;
+  // Wrong on its own, the answer is what to check: no earlier answer is to
+  // blame, and at the first guess there is none to take back.
+  if (!some_code_answers(live.rules, g, answer)) {
+    return no_code_gives_text({g, answer}, notation) + "; please check it and type it again.";
+  }
+  return std::string(CONTRADICTING_ANSWER);
 }
 
 std::string row_list_text(const std::vector<int>& rows) {

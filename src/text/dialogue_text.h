@@ -10,6 +10,7 @@
 
 #include "code.h"
 #include "notation.h"
+#include "row.h"
 #include "store.h"
 
 namespace abguess {
@@ -36,11 +37,14 @@ inline constexpr std::string_view NOT_A_GUESS = "A guess is four different digit
 // game's are the texts above.
 std::string impossible_answer_text(const Rules& rules);
 std::string not_a_guess_text(const Notation& notation);
+// "No code gives 1111 the answer 0A1B": a row wrong on its own.
+std::string no_code_gives_text(const Row& row, const Notation& notation);
 // Why the answer `value` (10 * A + B, as typed) to guess g is refused, with
 // `live` the codes the earlier answers leave: impossible under the rules,
-// or fitting none of them; nothing when it is taken.  Refused before it
-// filters anything, so a typo in it can be put right.
-std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value);
+// given by no code to g, or fitting none of the codes left; nothing when
+// it is taken.  Refused before it filters anything, so a typo in it can be
+// put right.
+std::optional<std::string> answer_refusal(const Store& live, Code g, std::int64_t value, const Notation& notation);
 // What abguess-hint and abguess-play say to undo with nothing to undo.
 inline constexpr std::string_view NOTHING_TO_TAKE_BACK = "There is nothing to take back.";
 

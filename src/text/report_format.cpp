@@ -99,9 +99,9 @@ std::string grade_line(int row_number, const RowGrade& grade, const Notation& no
 
 std::vector<std::string> report_lines(const Report& report, int list, const Notation& notation) {
   std::vector<std::string> lines;
-  if (!report.conflict.empty()) {
-    lines.push_back("No code fits " + row_list_text(report.conflict) + " together; please check them.");
-    lines.push_back(dropping_text(report.conflict, report.codes_without));
+  if (report.conflict) {
+    lines.push_back("No code fits " + row_list_text(report.conflict->rows) + " together; please check them.");
+    lines.push_back(dropping_text(*report.conflict));
     return lines;
   }
   for (std::size_t k = 0; k < report.rows.size(); ++k) lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k], notation));
@@ -190,15 +190,25 @@ std::string counting_text(Objective objective, const Rules& rules) {
              : "Counting every guess until the code is answered " + std::to_string(rules.positions) + "A 0B.";
 }
 
-std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without) {
+std::string codes_count_text(int codes) {
+  return codes == 0 ? std::string("no code") : std::to_string(codes) + (codes == 1 ? " code" : " codes");
+}
+
+std::string dropping_text(const Conflict& conflict) {
+  const bool one_will_do = std::any_of(conflict.codes_without.begin(), conflict.codes_without.end(),
+                                       [](int codes) { return codes > 0; });
   std::string text;
-  for (std::size_t k = 0; k < rows.size() && k < codes_without.size(); ++k) {
-    text += k == 0 ? "Dropping row " : "; dropping row ";
-    const int codes = codes_without[k];
-    text += std::to_string(rows[k]) + " leaves " +
-            (codes == 0 ? std::string("no code") : std::to_string(codes) + (codes == 1 ? " code" : " codes"));
+  if (one_will_do || conflict.fewest_dropped.empty()) {
+    for (std::size_t k = 0; k < conflict.rows.size() && k < conflict.codes_without.size(); ++k) {
+      text += k == 0 ? "Dropping row " : "; dropping row ";
+      text += std::to_string(conflict.rows[k]) + " leaves " + codes_count_text(conflict.codes_without[k]);
+    }
+    return text + ".";
   }
-  return text + ".";
+  text = conflict.rows.size() == 1 ? "Dropping row " + std::to_string(conflict.rows.front()) + " leaves no code"
+                                   : std::string("Dropping any one of them leaves no code");
+  return text + "; dropping " + row_list_text(conflict.fewest_dropped) + " leaves " +
+         codes_count_text(conflict.codes_after_dropping) + ".";
 }
 
 std::string report_json(const Report& report, const Notation& notation) {
@@ -241,8 +251,14 @@ std::string report_json(const Report& report, const Notation& notation) {
     rows.push_back(row);
   }
   out["rows"] = rows;
-  out["conflict"] = report.conflict.empty() ? json(nullptr) : json(report.conflict);
-  if (!report.conflict.empty()) out["codes_without"] = report.codes_without;
+  if (report.conflict) {
+    out["conflict"] = report.conflict->rows;
+    out["codes_without"] = report.conflict->codes_without;
+    out["fewest_dropped"] = report.conflict->fewest_dropped;
+    out["codes_after_dropping"] = report.conflict->codes_after_dropping;
+  } else {
+    out["conflict"] = nullptr;
+  }
   return out.dump();
 }
 

@@ -45,9 +45,14 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
 // figure of a report counts under the objective.
 std::string counting_text(Objective objective, const Rules& rules = {});
 
+// "no code", "1 code", "14 codes".
+std::string codes_count_text(int codes);
+
 // "Dropping row 1 leaves 14 codes; dropping row 3 leaves no code.": for
-// rows that conflict, which one to check first.
-std::string dropping_text(const std::vector<int>& rows, const std::vector<int>& codes_without);
+// rows that conflict, which one to check first; when dropping no single
+// row leaves a code, the fewest rows that do ("Dropping any one of them
+// leaves no code; dropping rows 1 and 3 leaves 2 codes.").
+std::string dropping_text(const Conflict& conflict);
 
 // The report as one JSON object on one line.
 std::string report_json(const Report& report, const Notation& notation = {});

@@ -32,24 +32,27 @@ RowRead parse_row(std::string_view text, const Notation& notation) {
   if (rest.rdbuf()->sgetc() != std::char_traits<char>::eof()) return {RowProblem::NotARow, {}};
   const std::int64_t value = response_value(answer.a, answer.b);
   if (!is_possible_score(notation.rules(), value)) return {RowProblem::Impossible, {}};
-  return {RowProblem::None, Row{guess.code, static_cast<Score>(value)}};
+  const Row row{guess.code, static_cast<Score>(value)};
+  if (!some_code_answers(notation.rules(), row.guess, row.answer)) return {RowProblem::NoCodeGives, row};
+  return {RowProblem::None, row};
 }
 
-std::string row_problem_text(RowProblem problem, const Notation& notation) {
-  switch (problem) {
+std::string row_problem_text(const RowRead& read, const Notation& notation) {
+  switch (read.problem) {
     case RowProblem::NotAGuess: return not_a_guess_text(notation);
     case RowProblem::Impossible: return impossible_answer_text(notation.rules());
+    case RowProblem::NoCodeGives: return no_code_gives_text(read.row, notation) + ".";
     case RowProblem::None:
     case RowProblem::NotARow: break;
   }
   return "Please type a guess and its answer, such as " + notation.example() + " 1A2B, or help.";
 }
 
-std::string row_argument_problem_text(RowProblem problem, const Notation& notation) {
-  if (problem == RowProblem::NotARow) {
+std::string row_argument_problem_text(const RowRead& read, const Notation& notation) {
+  if (read.problem == RowProblem::NotARow) {
     return "a row is a guess and its answer joined by a colon, such as " + notation.example() + ":1A2B";
   }
-  std::string text(row_problem_text(problem, notation));
+  std::string text(row_problem_text(read, notation));
   if (!text.empty() && text.back() == '.') text.pop_back();
   // A sentence of its own in a dialogue, part of one here.
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');

@@ -16,6 +16,7 @@ enum class RowProblem {
   NotARow,     // not a guess followed by two numbers
   NotAGuess,   // the guess is not four different digits
   Impossible,  // the answer is no score a guess can get
+  NoCodeGives, // no code gives this guess this answer (`row` holds the row)
 };
 
 struct RowRead {
@@ -27,9 +28,9 @@ struct RowRead {
 RowRead parse_row(std::string_view text, const Notation& notation = {});
 
 // The one-line reason for a refused row typed in a dialogue.
-std::string row_problem_text(RowProblem problem, const Notation& notation = {});
+std::string row_problem_text(const RowRead& read, const Notation& notation = {});
 // The same for a row given as an argument, in the form arguments take
 // ("0123:1A2B"), without a closing full stop: it goes into a usage error.
-std::string row_argument_problem_text(RowProblem problem, const Notation& notation = {});
+std::string row_argument_problem_text(const RowRead& read, const Notation& notation = {});
 
 }  // namespace abguess

@@ -99,6 +99,26 @@ TEST(RulesTest, PossibleScoresFollowThePositions) {
   EXPECT_FALSE(is_possible_score(Rules{6, 10, true}, 51));
 }
 
+// Whether some code answers a guess so: only what the guess allows.
+TEST(RulesTest, SomeCodeAnswersOnlyWhatTheGuessAllows) {
+  struct Case {
+    Rules rules;
+    Code guess;
+    Score answer;
+    bool given;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Rules{}, 123, 0, true}, {Rules{}, 123, 4, true}, {Rules{}, 123, 31, false},
+           // Four of five symbols: every code shares three with 0123 at least.
+           {Rules{4, 5, false}, 123, 0, false}, {Rules{4, 5, false}, 123, 3, true},
+           // 1111 shares only 1s, each in place or nowhere: no B.
+           {MASTERMIND_RULES, 1111, 1, false}, {MASTERMIND_RULES, 1111, 4, false}, {MASTERMIND_RULES, 1111, 30, true},
+           {MASTERMIND_RULES, 1122, 4, true},
+           {Rules{1, 3, false}, 1, 10, true}, {Rules{1, 3, false}, 1, 1, false}}) {
+    EXPECT_EQ(some_code_answers(c.rules, c.guess, c.answer), c.given) << c.guess << " " << c.answer;
+  }
+}
+
 TEST(RulesTest, RulesThatCannotBePlayedSayWhy) {
   EXPECT_FALSE(rules_problem(Rules{}));
   EXPECT_FALSE(rules_problem(Rules{6, 2, true}));

@@ -114,6 +114,29 @@ TEST_F(RefusedAnswerTest, OnlyTheValueCountsSoZeroAndTwelveIsOneAndTwo) {
   EXPECT_NE(twelve.out.find(guess_block(234)), std::string::npos);
 }
 
+// An answer no code gives the guess shown is refused as wrong on its own:
+// not blamed on earlier answers, and at the first guess no undo is offered.
+// With four of five symbols every code shares three with 0123; under
+// repeats 1111 gets no B from any code.
+TEST(WrongOnItsOwnTest, AnAnswerNoCodeGivesIsRefusedAsSuch) {
+  struct Case {
+    Rules rules;
+    std::string typed;
+    std::string reason;
+  };
+  for (const Case& c : {Case{Rules{4, 5, false}, "0 0\n4 0\n", "No code gives 0123 the answer 0A0B; please check it and type it again."},
+                        Case{MASTERMIND_RULES, "0 1\n4 0\n", "No code gives 0000 the answer 0A1B; please check it and type it again."}}) {
+    std::istringstream in(c.typed);
+    std::ostringstream out, err;
+    const auto classic = std::make_unique<ClassicStrategy>();
+    Game game(in, out, err, *classic, GameOptions{false, Notation(c.rules)});
+    EXPECT_EQ(game.AI(0), GameEnd::Solved);
+    const std::string first = Notation(c.rules).text(all_codes(c.rules).front());
+    EXPECT_EQ(out.str(), "Guess : " + first + ".\n" + std::string(PROMPT) + c.reason + "\n" + std::string(PROMPT) +
+                             "The Answer : " + first + ". Guessed Times : 1.\n");
+  }
+}
+
 // Numbers whose 10 * A + B would wrap around into a score in 32 bits.
 TEST_F(RefusedAnswerTest, NoTypedNumbersWrapIntoAScore) {
   for (const std::string typed : {"429496730 0", "2147483647 14", "-2147483648 0", "-2147483648 -2147483648"}) {

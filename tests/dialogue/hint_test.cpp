@@ -57,67 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"0123 429496730 0", RowProblem::Impossible, {}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST(ConflictingRows, NamesTheFewestEarlierRowsOnATable) {
-  struct Case {
-    std::vector<Row> earlier;
-    Row last;
-    std::vector<int> expected;
-  };
-  const std::vector<Case> cases = {
-      // 1234 would answer 0123 with 0A3B.
-      {{{123, 0}}, {1234, 40}, {0}},
-      // Rows 1 and 3 together rule the last row out; neither does alone,
-      // and row 2 is innocent.
-      {{{6859, 20}, {8231, 1}, {3082, 11}}, {4930, 20}, {0, 2}},
-      {{{123, 0}, {4567, 2}}, {8945, 40}, {}},
-      // The same guess answered two ways.
-      {{{1234, 12}, {5678, 1}}, {1234, 11}, {0}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(conflicting_rows(c.earlier, c.last), c.expected);
-}
-
-// On random rows from several secrets: the rows named cannot all hold with
-// the last one, and no fewer rows of the earlier ones fail with it.
-TEST(ConflictingRows, NamedRowsConflictAndNoFewerDo) {
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> pick(0, CODE_COUNT - 1);
-  int conflicts = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    std::vector<Row> earlier;
-    const int count = 1 + trial % 6;
-    for (int k = 0; k < count; ++k) {
-      const Code secret = code_at(pick(random));
-      const Code g = code_at(pick(random));
-      earlier.push_back({g, guess(secret, g)});
-    }
-    const Code g = code_at(pick(random));
-    const Row last{g, guess(code_at(pick(random)), g)};
-    const std::vector<int> named = conflicting_rows(earlier, last);
-    std::vector<Row> all = earlier;
-    all.push_back(last);
-    if (named.empty()) {
-      EXPECT_TRUE(codes_fitting(all).any());
-      continue;
-    }
-    ++conflicts;
-    std::vector<Row> chosen;
-    for (const int i : named) chosen.push_back(earlier[i]);
-    chosen.push_back(last);
-    EXPECT_TRUE(codes_fitting(chosen).none());
-    // Every choice of fewer earlier rows leaves some code.
-    for (unsigned mask = 0; mask < (1u << count); ++mask) {
-      if (std::popcount(mask) >= static_cast<int>(named.size())) continue;
-      std::vector<Row> fewer;
-      for (int i = 0; i < count; ++i) {
-        if ((mask >> i & 1u) != 0) fewer.push_back(earlier[i]);
-      }
-      fewer.push_back(last);
-      ASSERT_TRUE(codes_fitting(fewer).any()) << "trial " << trial;
-    }
-  }
-  EXPECT_GT(conflicts, 50);
-}
-
 // The dialogue played in memory with a generous budget: everything exact.
 std::string run_hint(const std::string& typed, Objective objective = Objective::Guessed, int list = 10) {
   static Analysis guessed(Objective::Guessed);
@@ -188,6 +127,30 @@ TEST(HintDialogue, RefusesRowsWithAReasonAndChangesNothing) {
   }
 }
 
+// A row that no code can give is wrong on its own: refused as such, never
+// kept, and never blamed on a row that stands.
+TEST(HintDialogue, RefusesARowNoCodeCanGiveAsSuch) {
+  Analysis analysis(Objective::Guessed, MASTERMIND_RULES);
+  std::istringstream in("1111 0A1B\nrows\n1122 1A0B\n1111 0A4B\nrows\n");
+  std::ostringstream out;
+  HintDialogue dialogue(in, out, analysis, HintOptions{10, std::chrono::seconds(60), Notation(MASTERMIND_RULES, "123456")});
+  dialogue.run();
+  const std::string said = out.str();
+  EXPECT_TRUE(contains(said, "Row 1: No code gives 1111 the answer 0A1B.\nRow 1: " + std::string(NO_ROWS_YET))) << said;
+  EXPECT_TRUE(contains(said, "Row 2: No code gives 1111 the answer 0A4B.\nRow 2: 1: 1122 1A0B\nRow 2: ")) << said;
+  EXPECT_FALSE(contains(said, "together with")) << said;
+}
+
+// When dropping no single row that stands would let the row typed fit,
+// the refusal says so and names the fewest rows that would.
+TEST(HintDialogue, NamesTheFewestRowsToDropForTheRowTyped) {
+  const std::string out = run_hint("0123 0A0B\n0145 0A0B\n6789 0A0B\n");
+  EXPECT_TRUE(contains(out, "Row 3: " + on_screen("No code fits that row together with row 1; please check them: type "
+                                                  "the row again, or drop rows (drop K). Dropping row 1 leaves no code; "
+                                                  "dropping rows 1 and 2 leaves 360 codes.") + "\n"))
+      << out;
+}
+
 // The rows named, and for each what is left if it alone is dropped: a
 // player whose slip was row 1 sees that dropping row 3 leaves no code.
 TEST(HintDialogue, NamesTheRowsAConflictingRowContradicts) {
@@ -197,7 +160,7 @@ TEST(HintDialogue, NamesTheRowsAConflictingRowContradicts) {
     others.erase(others.begin() + static_cast<long>(dropped));
     return static_cast<int>(codes_fitting(others).count());
   };
-  const std::string text = conflict_text({1, 3}, {without(0), without(2)});
+  const std::string text = conflict_text(Conflict{{1, 3}, {without(0), without(2)}, {}, 0});
   EXPECT_TRUE(contains(text, "Dropping row 1 leaves " + std::to_string(without(0)))) << text;
   const std::string out = run_hint("6859 2A0B\n8231 0A1B\n3082 1A1B\n4930 2A0B\nrows\n");
   EXPECT_TRUE(contains(out, "Row 4: " + on_screen(text) + "\n")) << out;
@@ -239,20 +202,33 @@ TEST(ReportJson, HoldsEveryFieldOfTheReport) {
   EXPECT_TRUE(contains(conflict, "\"best\":null")) << conflict;
 }
 
-// With rows that contradict, the rows before the conflict stand, and the
-// codes are those that fit them: the report adds up.
-TEST(ReportJson, ContradictingRowsAddUp) {
+// With rows that contradict, no code is left: every row counts, in what
+// is left and in what dropping each row would leave.  The rows before the
+// first that no code fits with those before it are graded.
+TEST(ReportJson, EveryRowCountsInAConflict) {
   Analysis analysis(Objective::Guessed);
-  const std::vector<Row> rows = {{123, 0}, {4567, 1}, {4589, 1}};
+  const std::vector<Row> rows = {{123, 0}, {4567, 0}, {189, 0}};
   const Report report = analysis.report(rows, std::chrono::seconds(60));
-  EXPECT_EQ(report.conflict, (std::vector<int>{1, 2}));
+  ASSERT_TRUE(report.conflict);
+  EXPECT_EQ(report.conflict->rows, (std::vector<int>{1, 2}));
+  EXPECT_EQ(report.conflict->codes_without, (std::vector<int>{0, 24}));
   ASSERT_EQ(report.rows.size(), 1u);
-  EXPECT_EQ(report.codes.size(), codes_fitting(std::vector<Row>{rows[0]}).count());
-  EXPECT_EQ(report.codes_without, (std::vector<int>{static_cast<int>(codes_fitting(std::vector<Row>{rows[1]}).count()),
-                                                    static_cast<int>(codes_fitting(std::vector<Row>{rows[0]}).count())}));
+  EXPECT_TRUE(report.codes.empty());
+  EXPECT_EQ(report_lines(report, 10),
+            (std::vector<std::string>{"No code fits rows 1 and 2 together; please check them.",
+                                      "Dropping row 1 leaves no code; dropping row 2 leaves 24 codes."}));
   const std::string json = report_json(report);
-  EXPECT_TRUE(contains(json, "\"codes_left\":360")) << json;
-  EXPECT_TRUE(contains(json, "\"codes_without\":[")) << json;
+  EXPECT_TRUE(contains(json, "\"codes_left\":0,")) << json;
+  EXPECT_TRUE(contains(json, "\"codes_without\":[0,24]")) << json;
+  EXPECT_TRUE(contains(json, "\"fewest_dropped\":[2]")) << json;
+}
+
+// When dropping no single row leaves a code, the fewest rows that do are named.
+TEST(Report, NamesTheFewestRowsToDropWhenNoSingleRowWillDo) {
+  Analysis analysis(Objective::Guessed);
+  const Report report = analysis.report(std::vector<Row>{{123, 0}, {4567, 0}, {189, 0}, {4589, 0}}, std::chrono::seconds(60));
+  EXPECT_EQ(report_lines(report, 10).back(),
+            "Dropping any one of them leaves no code; dropping rows 1 and 2 leaves 24 codes.");
 }
 
 // A row answered 4A 0B found the code, whatever rows come after it.
@@ -265,7 +241,7 @@ TEST(Report, ARowAnsweredExactlySolvesTheGame) {
   const std::vector<std::string> lines = report_lines(report, 10);
   EXPECT_EQ(lines.back(), "Found 0123.");
   // A later row that the code found does not fit is a conflict like any.
-  EXPECT_FALSE(analysis.report(std::vector<Row>{{123, 40}, {4567, 1}}, std::chrono::seconds(60)).conflict.empty());
+  EXPECT_TRUE(analysis.report(std::vector<Row>{{123, 40}, {4567, 1}}, std::chrono::seconds(60)).conflict.has_value());
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_HINT_BINARY, {"--mastermind", "1234:3A1B"},
                   "abguess-hint: row 1, '1234:3A1B': that answer is impossible: A and B are each 0 to 4, together "
                   "at most 4, and 3A 1B cannot happen"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--mastermind", "1122:1A0B", "1111:0A4B"},
+                  "abguess-hint: row 2, '1111:0A4B': no code gives 1111 the answer 0A4B"},
         UsageCase{ABGUESS_HINT_BINARY, {"--positions", "3", "012:2A1B"},
                   "abguess-hint: row 1, '012:2A1B': that answer is impossible: A and B are each 0 to 3, together "
                   "at most 3, and 2A 1B cannot happen"}),

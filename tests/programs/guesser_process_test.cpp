@@ -111,6 +111,22 @@ TEST(HintProgram, RowsThatContradictExitWithStatusOneNamingThem) {
   EXPECT_EQ(nlohmann::json::parse(json.out)["conflict"], nlohmann::json::array({1, 3, 4}));
 }
 
+// Every row counts: dropping row 1 leaves no code, since rows 2 and 3
+// leave only 2 and 3; dropping row 2 leaves row 3's 24 codes.
+TEST(HintProgram, EveryRowCountsInWhatDroppingOneLeaves) {
+  const testing::Finished text = run(ABGUESS_HINT_BINARY, {"0123:0A0B", "4567:0A0B", "0189:0A0B"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out, counting_text(Objective::Guessed) +
+                          "\nNo code fits rows 1 and 2 together; please check them.\nDropping row 1 leaves no code; "
+                          "dropping row 2 leaves 24 codes.\n");
+  const testing::Finished json = run(ABGUESS_HINT_BINARY, {"--json", "0123:0A0B", "4567:0A0B", "0189:0A0B"});
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["codes_left"], 0);
+  EXPECT_EQ(report["codes_without"], nlohmann::json::array({0, 24}));
+  EXPECT_EQ(report["fewest_dropped"], nlohmann::json::array({2}));
+  EXPECT_EQ(report["codes_after_dropping"], 24);
+}
+
 TEST(HintProgram, UsageErrorsExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"0123:3A1B"}, {"0113:1A0B"}, {"junk"},           {"--objective", "best"}, {"--list", "-1"},

@@ -211,7 +211,7 @@ class SolverGame {
     const AnswerRead read = read_answer(in);
     if (read.outcome != ReadOutcome::Answer) return std::string(NOT_AN_ANSWER);
     const std::int64_t value = response_value(read.a, read.b);
-    if (auto refusal = answer_refusal(store_, shown_, value)) return refusal;
+    if (auto refusal = answer_refusal(store_, shown_, value, notation_)) return refusal;
     const auto score = static_cast<Score>(value);
     filter(store_, shown_, score);
     turns_.push_back({shown_, score});
@@ -460,7 +460,7 @@ json coach(const json& request) {
   std::vector<Row> rows;
   for (const std::string& text : texts) {
     const RowRead read = parse_row(text, notation);
-    if (read.problem != RowProblem::None) throw BadRequest("an earlier row is refused: " + row_problem_text(read.problem, notation));
+    if (read.problem != RowProblem::None) throw BadRequest("an earlier row is refused: " + row_problem_text(read, notation));
     rows.push_back(read.row);
   }
   json reply;
@@ -475,7 +475,7 @@ json coach(const json& request) {
   } else if (!input.empty()) {
     const RowRead read = parse_row(input, notation);
     if (read.problem != RowProblem::None) {
-      reply["refused"] = row_problem_text(read.problem, notation);
+      reply["refused"] = row_problem_text(read, notation);
     } else {
       rows.push_back(read.row);
       texts.push_back(notation.text(read.row.guess) + ":" + answer_text(read.row.answer));
