@@ -276,4 +276,46 @@ BENCHMARK(BM_OneShotHintProcess)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Every search keeps its budget: a one-shot abguess-hint --json under the
+// largest rules the exact search takes, the whole process, against the
+// --time it was given.  Reports the time past the budget, the process's
+// start-up and the strategy built after the deadline included; the goal
+// is under 0.2 s.
+struct BudgetCase {
+  const char* label;
+  std::vector<std::string> rules;
+};
+
+const std::vector<BudgetCase>& budget_cases() {
+  static const std::vector<BudgetCase> cases = {
+      {"4 of 9, repeats", {"--positions", "4", "--symbols", "9", "--repeats"}},
+      {"4 of 8, repeats", {"--positions", "4", "--symbols", "8", "--repeats"}},
+      {"4 of 7, repeats", {"--positions", "4", "--symbols", "7", "--repeats"}},
+      {"4 of 6, repeats", {"--mastermind"}},
+      {"4 of 10", {}},
+  };
+  return cases;
+}
+
+void BM_BudgetKeptProcess(benchmark::State& state) {
+  const BudgetCase& c = budget_cases()[static_cast<std::size_t>(state.range(0))];
+  const double budget = static_cast<double>(state.range(1)) / 1000;
+  char budget_text[32];
+  std::snprintf(budget_text, sizeof budget_text, "%.2f", budget);
+  std::vector<std::string> arguments = c.rules;
+  for (const char* argument : {"--json", "--time"}) arguments.emplace_back(argument);
+  arguments.emplace_back(budget_text);
+  // The first row: one answer grades it and finds the next guess.
+  arguments.emplace_back(c.rules.empty() || c.rules.front() == "--mastermind" ? "1234:0A1B" : "0123:0A1B");
+  double worst_overrun = 0;
+  for (auto _ : state) worst_overrun = std::max(worst_overrun, seconds_of_process(arguments) - budget);
+  state.counters["past_budget_ms"] = 1000 * worst_overrun;
+  state.SetLabel(c.label);
+}
+BENCHMARK(BM_BudgetKeptProcess)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {10, 500}})
+    ->ArgNames({"rules", "budget_ms"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -22,16 +22,35 @@ constexpr int INEXACT_ANSWERS = 13;
 // The answer class the adversary gives to guess g at `set`, and how many
 // codes it keeps.  Classes go in the order of 10 * A + B, so the first
 // largest is the smaller value.
-std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector<CodeIndex>& set, int g) {
-  std::array<int, MAX_ANSWER_CLASSES> counts{};
-  const AnswerClass* row = game.answers_to(g);
-  for (const CodeIndex c : set) ++counts[row[c]];
+std::pair<AnswerClass, int> largest_class(const SearchGame& game, const std::array<int, MAX_ANSWER_CLASSES>& counts) {
   int best = 0;
   for (int a = 1; a < game.answer_classes(); ++a) {
     if (counts[a] > counts[best]) best = a;
   }
   return {static_cast<AnswerClass>(best), counts[best]};
 }
+
+std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector<CodeIndex>& set, int g) {
+  std::array<int, MAX_ANSWER_CLASSES> counts{};
+  const AnswerClass* row = game.answers_to(g);
+  for (const CodeIndex c : set) ++counts[row[c]];
+  return largest_class(game, counts);
+}
+
+// The same with each answer worked out from the codes: no row of the
+// table is read, for work that may not take long.
+std::pair<AnswerClass, int> evil_class_computed(const SearchGame& game, const std::vector<CodeIndex>& set, int g) {
+  std::array<int, MAX_ANSWER_CLASSES> counts{};
+  for (const CodeIndex c : set) ++counts[game.computed_answer(g, c)];
+  return largest_class(game, counts);
+}
+
+// The set's own codes weighed at a set when the quick line of play is out
+// of time, spread evenly through it.
+constexpr int OWN_CODES_WEIGHED = 8;
+
+// Guesses weighed between two looks at the clock.
+constexpr int GUESSES_BETWEEN_CHECKS = 64;
 
 }  // namespace
 
@@ -84,9 +103,11 @@ class ParSearch::Engine {
       }
     } catch (const SearchInterrupted&) {
       // Searched one depth at a time from below: every depth under the one
-      // being tried is proven too few.
+      // being tried is proven too few.  The line of play shown beside that
+      // is found within a time of its own.
       int guess = -1;
-      const int reached = greedy_par(set, history, &guess);
+      const int reached = greedy_par(set, history, &guess, *deadline + FALLBACK_TIME);
+      deadline_ = std::nullopt;
       return {reached, game_.code(guess), std::min(depth, reached)};
     }
   }
@@ -126,7 +147,11 @@ class ParSearch::Engine {
   // Guesses that surely finish when each guess is the one the adversary
   // answers keeping the fewest codes: an honest par found at once.
   // `history` is the guesses that led to the set, for the symmetries.
-  int greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history, int* first_guess) const;
+  // Every guess is weighed until `full_scans_until`, a few of the set's
+  // own codes after it.
+  int greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history, int* first_guess,
+                 Clock::time_point full_scans_until);
+  Candidate quick_candidate(const std::vector<CodeIndex>& set) const;
   // Lower bounds are the cheapest to learn again: they go first, and if
   // that is not enough, everything.
   void forget_least_useful();
@@ -148,6 +173,9 @@ std::vector<ParSearch::Engine::Candidate> ParSearch::Engine::candidates(const st
   const HistorySymmetry symmetry(game_, history);
   const int n = static_cast<int>(set.size());
   for (int g = 0; g < game_.size(); ++g) {
+    // Each guess may read a row of the table never read before: a scan of
+    // a large set can run past the deadline.
+    if (g % GUESSES_BETWEEN_CHECKS == 0 && deadline_ && Clock::now() >= *deadline_) throw SearchInterrupted();
     if (!symmetry.is_canonical(g)) continue;
     const auto [answer, kept] = evil_class(game_, set, g);
     if (kept == n) continue;  // learns nothing
@@ -167,17 +195,44 @@ std::vector<CodeIndex> ParSearch::Engine::kept_by(const std::vector<CodeIndex>& 
   return part;
 }
 
-int ParSearch::Engine::greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history,
-                                  int* first_guess) const {
+ParSearch::Engine::Candidate ParSearch::Engine::quick_candidate(const std::vector<CodeIndex>& set) const {
+  const int n = static_cast<int>(set.size());
+  const int tried = std::min(n, OWN_CODES_WEIGHED);
+  Candidate best{n + 1, false, -1, 0};
+  for (int k = 0; k < tried; ++k) {
+    const int g = set[static_cast<std::size_t>(static_cast<long long>(k) * n / tried)];
+    const auto [answer, kept] = evil_class_computed(game_, set, g);
+    // Its own answer is exact, so a code of the set always keeps fewer.
+    if (kept < best.kept) best = {kept, false, g, answer};
+  }
+  return best;
+}
+
+int ParSearch::Engine::greedy_par(const std::vector<CodeIndex>& set, std::vector<int> history, int* first_guess,
+                                  Clock::time_point full_scans_until) {
   if (set.size() == 1) {
     *first_guess = set.front();
     return 1;
   }
-  const Candidate best = candidates(set, key_of(set), history).front();
-  *first_guess = best.guess;
-  history.push_back(best.guess);
+  std::optional<Candidate> best;
+  if (Clock::now() < full_scans_until) {
+    deadline_ = full_scans_until;
+    try {
+      best = candidates(set, key_of(set), history).front();
+    } catch (const SearchInterrupted&) {
+      // A long scan ran past the time: on with the quick choice.
+    }
+  }
+  if (!best) best = quick_candidate(set);
+  *first_guess = best->guess;
+  history.push_back(best->guess);
+  // Kept codes counted directly, as the quick choice counted them.
+  std::vector<CodeIndex> kept;
+  for (const CodeIndex c : set) {
+    if (game_.computed_answer(best->guess, c) == best->answer) kept.push_back(c);
+  }
   int below = -1;
-  return 1 + greedy_par(kept_by(set, best), std::move(history), &below);
+  return 1 + greedy_par(kept, std::move(history), &below, full_scans_until);
 }
 
 void ParSearch::Engine::forget_least_useful() {

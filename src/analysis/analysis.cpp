@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "early_positions.h"
+#include "quick_strategy.h"
 #include "search_game.h"
 #include "set_search.h"
 #include "shared_search.h"
@@ -114,25 +115,32 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
   std::vector<int> history = guesses_of(rows, rules_);
+  const Clock::time_point fallback_end = deadline + FALLBACK_TIME;
+  struct DeadlineScope {
+    SharedSearch& shared;
+    ~DeadlineScope() { shared.set_deadline(std::nullopt); }
+  } scope{shared_};
   shared_.set_deadline(deadline);
   try {
     const int total = shared_.solve(codes.data(), n, history);
-    shared_.set_deadline(std::nullopt);
     if (wanted == Wanted::Total) return NextGuess{space_.code_at(codes.front()), {total, total}, 0};
     // The guess shown, and the strategy whose worst case is shown, do not
-    // depend on what this session asked before.
+    // depend on what this session asked before.  Mostly what the search
+    // just found; what it must search again, it may within the fallback's
+    // time.
+    shared_.set_deadline(fallback_end);
     const int best = search_.first_best_guess(codes.data(), n, history);
     const int worst = wanted == Wanted::GuessAndWorst ? search_.worst_case(codes.data(), n, history) : 0;
     return NextGuess{space_.code_at(best), {total, total}, worst};
   } catch (const SearchInterrupted&) {
     // Out of time: what was proven stays proven, and a strategy built
-    // greedily on it gives an honest total to show beside it.
-    shared_.set_deadline(std::nullopt);
+    // quickly on it, within a time of its own, gives an honest total to
+    // show beside it.
+    shared_.set_deadline(fallback_end);
     const int lower = search_.lower_bound(codes.data(), n, history);
-    int guess = -1;
-    int worst = 0;
-    const int upper = search_.greedy_cost(codes.data(), n, history, &guess, &worst);
-    return NextGuess{space_.code_at(guess), {upper, lower}, worst};
+    QuickStrategy quick(search_, fallback_end);
+    const QuickStrategyResult strategy = quick.of(codes.data(), n, history);
+    return NextGuess{space_.code_at(strategy.first_guess), {strategy.total, lower}, strategy.worst};
   }
 }
 
@@ -217,7 +225,7 @@ RowGrade Analysis::grade(std::span<const Row> before, const Row& row, Clock::tim
   return grade;
 }
 
-Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
+Report Analysis::position(std::span<const Row> rows, Clock::time_point deadline) {
   Report report;
   report.objective = objective();
   const CodeSet set = codes_fitting(rows, rules());
@@ -229,7 +237,7 @@ Report Analysis::position(std::span<const Row> rows, Clock::duration budget) {
   const Score exact = rules().exact();
   report.solved = std::any_of(rows.begin(), rows.end(), [exact](const Row& row) { return row.answer == exact; });
   const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
-  if (!report.solved && !named_already) report.best = engine_->value(set, rows, Clock::now() + budget);
+  if (!report.solved && !named_already) report.best = engine_->value(set, rows, deadline);
   return report;
 }
 
@@ -248,11 +256,11 @@ std::size_t rows_standing(std::span<const Row> rows, const Rules& rules) {
 
 }  // namespace
 
-Report Analysis::report(std::span<const Row> rows, Clock::duration budget) {
-  Report report = position(rows, budget);
+Report Analysis::report(std::span<const Row> rows, Clock::time_point deadline) {
+  Report report = position(rows, deadline);
   const std::size_t standing = report.conflict ? rows_standing(rows, rules()) : rows.size();
   for (std::size_t k = 0; k < standing; ++k) {
-    report.rows.push_back(grade(rows.first(k), rows[k], Clock::now() + budget));
+    report.rows.push_back(grade(rows.first(k), rows[k], deadline));
   }
   return report;
 }

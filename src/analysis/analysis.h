@@ -101,10 +101,13 @@ class Analysis {
   RowGrade grade(std::span<const Row> before, const Row& row, Clock::time_point deadline);
 
   // Everything about the position the rows reach, as abguess-hint shows it:
-  // `budget` for each row's grade and for the best next guess.
-  Report report(std::span<const Row> rows, Clock::duration budget);
+  // each row's grade and the best next guess, all by `deadline` (and the
+  // fallback's time after it).
+  Report report(std::span<const Row> rows, Clock::time_point deadline);
+  Report report(std::span<const Row> rows, Clock::duration budget) { return report(rows, Clock::now() + budget); }
   // The same without grading the rows: the codes left and the best next guess.
-  Report position(std::span<const Row> rows, Clock::duration budget);
+  Report position(std::span<const Row> rows, Clock::time_point deadline);
+  Report position(std::span<const Row> rows, Clock::duration budget) { return position(rows, Clock::now() + budget); }
 
  private:
   class Engine;

@@ -8,8 +8,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Clock::time_point after(Clock::duration budget) { return Clock::now() + budget; }
-
 // Guesses lost, as few as they may be and as many: the guess's figure
 // against the best, over `codes` codes.  A guess taken back spent a whole
 // guess and left the position where it was.
@@ -49,31 +47,31 @@ std::vector<PlayedGuess> played_straight(std::span<const Row> rows, const std::v
   return played;
 }
 
-Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, Clock::duration budget) {
+Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, Clock::time_point deadline) {
   Review review;
   for (const PlayedGuess& guess : played) {
     ReviewLine line = line_of(guess);
-    line.grade = analysis.grade(guess.before, guess.row, after(budget));
+    line.grade = analysis.grade(guess.before, guess.row, deadline);
     set_lost(line, line.grade.codes_before);
     review.lines.push_back(line);
   }
   add_up(review);
   if (!played.empty()) {
-    review.best_from_first = analysis.guess_total({}, played.front().row.guess, after(budget));
+    review.best_from_first = analysis.guess_total({}, played.front().row.guess, deadline);
     review.codes = analysis.rules().code_count();
   }
   return review;
 }
 
-Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& pars, Clock::duration budget) {
+Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& pars, Clock::time_point deadline) {
   Review review;
   review.adversary = true;
   for (const PlayedGuess& guess : played) {
     ReviewLine line = line_of(guess);
     std::vector<Row> through = guess.before;
     through.push_back(guess.row);
-    const ParValue best = pars.par(guess.before, after(budget));
-    const Figure yours = pars.par_with(guess.before, guess.row.guess, after(budget));
+    const ParValue best = pars.par(guess.before, deadline);
+    const Figure yours = pars.par_with(guess.before, guess.row.guess, deadline);
     line.grade.codes_before = static_cast<int>(codes_fitting(guess.before, pars.rules()).count());
     line.grade.codes_after = static_cast<int>(codes_fitting(through, pars.rules()).count());
     line.grade.best = {best.par, best.lower};
@@ -88,7 +86,7 @@ Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& par
     review.lines.push_back(line);
   }
   add_up(review);
-  if (!played.empty()) review.best_from_first = pars.par_with({}, played.front().row.guess, after(budget));
+  if (!played.empty()) review.best_from_first = pars.par_with({}, played.front().row.guess, deadline);
   return review;
 }
 

@@ -53,9 +53,11 @@ struct Review {
   int codes = 1;  // what best_from_first is a total over
 };
 
-// Each figure searched within `budget`; one not proven by then is a range.
-Review review_game(std::span<const PlayedGuess> played, Analysis& analysis, std::chrono::steady_clock::duration budget);
+// Every figure searched by `deadline`, the review being one answer; one not
+// proven by then is a range.
+Review review_game(std::span<const PlayedGuess> played, Analysis& analysis,
+                   std::chrono::steady_clock::time_point deadline);
 Review review_adversary_game(std::span<const PlayedGuess> played, ParSearch& pars,
-                             std::chrono::steady_clock::duration budget);
+                             std::chrono::steady_clock::time_point deadline);
 
 }  // namespace abguess

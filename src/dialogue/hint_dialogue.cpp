@@ -109,7 +109,8 @@ void HintDialogue::add_row(const std::string& line) {
   const RowGrade grade = talk_.while_thinking([&] { return analysis_.grade(rows_, read.row, deadline); });
   rows_.push_back(read.row);
   talk_.say(grade_line(static_cast<int>(rows_.size()), grade, options_.notation));
-  show_position();
+  // The grade and the position after it are one answer, with one budget.
+  show_position(deadline);
 }
 
 void HintDialogue::take_back(std::size_t index, std::string_view verb) {
@@ -119,8 +120,10 @@ void HintDialogue::take_back(std::size_t index, std::string_view verb) {
   show_position();
 }
 
-void HintDialogue::show_position() {
-  const Report report = talk_.while_thinking([&] { return analysis_.position(rows_, options_.budget); });
+void HintDialogue::show_position() { show_position(std::chrono::steady_clock::now() + options_.budget); }
+
+void HintDialogue::show_position(std::chrono::steady_clock::time_point deadline) {
+  const Report report = talk_.while_thinking([&] { return analysis_.position(rows_, deadline); });
   for (const std::string& line : report_lines(report, options_.list, options_.notation)) talk_.say(line);
 }
 

@@ -49,6 +49,7 @@ class HintDialogue {
   void drop(std::string_view argument);
   void take_back(std::size_t index, std::string_view verb);
   void show_position();
+  void show_position(std::chrono::steady_clock::time_point deadline);
   void show_rows();
   void show_help();
   std::string row_text(const Row& row) const;

@@ -135,7 +135,7 @@ void PlayDialogue::hint() {
     talk_.say(par_hint_text(notation(), best));
     return;
   }
-  const Report position = talk_.while_thinking([&] { return analysis_->position(rows, options_.budget); });
+  const Report position = talk_.while_thinking([&] { return analysis_->position(rows, std::chrono::steady_clock::now() + options_.budget); });
   talk_.say(hint_text(notation(), position));
 }
 
@@ -159,8 +159,9 @@ void PlayDialogue::show_review() {
   // Under rules too large to search the game said so at its start.
   if (game_.played().empty() || !analysis_) return;
   const Review review = talk_.while_thinking([&] {
-    return options_.adversary ? review_adversary_game(game_.played(), *pars_, options_.budget)
-                              : review_game(game_.played(), *analysis_, options_.budget);
+    const auto deadline = std::chrono::steady_clock::now() + options_.budget;
+    return options_.adversary ? review_adversary_game(game_.played(), *pars_, deadline)
+                              : review_game(game_.played(), *analysis_, deadline);
   });
   for (const std::string& line : review_lines(review, game_.host().found(), static_cast<int>(game_.played().size()), notation())) {
     talk_.say(line);

@@ -44,7 +44,7 @@ int one_shot(const Options& options, const abguess::CommandLine& command_line, a
   abguess::TerminalWaitNotice notice;
   const abguess::Report report = [&] {
     const abguess::NoticeScope thinking(&notice);
-    return analysis.report(rows, budget);
+    return analysis.report(rows, std::chrono::steady_clock::now() + budget);
   }();
   if (options.json) {
     std::cout << abguess::report_json(report, command_line.notation()) << '\n';

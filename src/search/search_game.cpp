@@ -91,6 +91,24 @@ constexpr std::array<std::uint8_t, 1u << MAX_SYMBOLS> SYMBOLS_IN = [] {
 
 }  // namespace
 
+// The answer of two codes with their digits and symbol sets at hand.
+inline AnswerClass SearchGame::answer_between(const Digits& guess, std::uint32_t guess_symbols, const Digits& secret,
+                                              std::uint32_t secret_symbols) const {
+  int a = 0;
+  for (int p = 0; p < positions_; ++p) a += guess[p] == secret[p] ? 1 : 0;
+  // Without repeats, symbols shared anywhere are the common bits of the
+  // two codes' symbol sets.
+  const int shared =
+      repeats_ ? shared_with_repeats(guess, secret, positions_, symbols_) : SYMBOLS_IN[guess_symbols & secret_symbols];
+  return class_by_a_b_[a][shared - a];
+}
+
+AnswerClass SearchGame::computed_answer(int g, int s) const {
+  const auto gi = static_cast<std::size_t>(g);
+  const auto si = static_cast<std::size_t>(s);
+  return answer_between(codes_[gi], symbol_sets_[gi], codes_[si], symbol_sets_[si]);
+}
+
 void SearchGame::fill_row(int g) const {
   // Rows are filled under the lock, one thread at a time; once a row is
   // marked ready it never changes, so readers need no lock.
@@ -100,15 +118,9 @@ void SearchGame::fill_row(int g) const {
   const std::size_t n = codes_.size();
   AnswerClass* row = &table_[static_cast<std::size_t>(g) * n];
   const Digits& guess = codes_[static_cast<std::size_t>(g)];
-  for (std::size_t s = 0; s < n; ++s) {
-    int a = 0;
-    for (int p = 0; p < positions_; ++p) a += guess[p] == codes_[s][p] ? 1 : 0;
-    // Without repeats, symbols shared anywhere are the common bits of the
-    // two codes' symbol sets.
-    const int shared = repeats_ ? shared_with_repeats(guess, codes_[s], positions_, symbols_)
-                                : SYMBOLS_IN[symbol_sets_[static_cast<std::size_t>(g)] & symbol_sets_[s]];
-    row[s] = class_by_a_b_[a][shared - a];
-  }
+  const std::uint32_t guess_symbols = symbol_sets_[static_cast<std::size_t>(g)];
+  for (std::size_t s = 0; s < n; ++s) row[s] = answer_between(guess, guess_symbols, codes_[s], symbol_sets_[s]);
+  rows_filled_.fetch_add(1, std::memory_order_relaxed);
   ready.store(true, std::memory_order_release);
 }
 

@@ -72,6 +72,11 @@ class SearchGame {
     if (!row_ready_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) fill_row(g);
     return &table_[static_cast<std::size_t>(g) * size()];
   }
+  // The same answer worked out from the two codes, with no row filled: for
+  // work that touches a few codes of many guesses.
+  AnswerClass computed_answer(int g, int s) const;
+  // How many rows have been filled so far: what the table has cost.
+  int rows_filled() const { return rows_filled_.load(std::memory_order_relaxed); }
 
   // A code's digits as text, such as "0123".
   std::string text(int code) const;
@@ -91,6 +96,8 @@ class SearchGame {
   std::vector<std::pair<int, int>> answers_;  // A and B of each class
   std::vector<Digits> codes_;
   void fill_row(int g) const;
+  AnswerClass answer_between(const Digits& guess, std::uint32_t guess_symbols, const Digits& secret,
+                             std::uint32_t secret_symbols) const;
 
   // Rows are filled on demand; table_ is left unset until then, so pages of
   // rows never asked for are never touched.
@@ -99,6 +106,7 @@ class SearchGame {
   std::array<std::array<AnswerClass, MAX_POSITIONS + 1>, MAX_POSITIONS + 1> class_by_a_b_{};
   std::vector<std::uint32_t> symbol_sets_;  // bit s set for each symbol s of a code
   mutable std::mutex row_guard_;
+  mutable std::atomic<int> rows_filled_{0};
   // Index of a code by its digits read as a number in base `symbols`; -1
   // where the digits repeat.
   std::vector<int> index_by_value_;

@@ -62,6 +62,7 @@ SetSearch::SetSearch(const SearchGame& game, Objective objective)
     code_keys_[c] = SetKey{mix64(2 * static_cast<std::uint64_t>(c) + 1), mix64(~static_cast<std::uint64_t>(c) * 3)};
   }
   arena_.resize(static_cast<std::size_t>(game.size()) * 16);
+  scanner_.set_interruption([this] { check_deadline(); });
 }
 
 SetSearch::~SetSearch() = default;
@@ -408,12 +409,17 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
   if (n <= 2) return small_set_cost(n);
   const auto remembered = known(set, n);
   if (remembered && remembered->exact) return remembered->value;
+  const int plain = std::max(remembered ? remembered->value : 0, scanner_.bounds().of(n, max_parts()));
   // Every guess costs at least |S| plus what is known of each of its parts;
-  // the set costs at least the least of these.
+  // the set costs at least the least of these.  Each guess may read a row
+  // of the table never read before: past the deadline, what is known of
+  // the set itself is the bound.
   Scratch scratch;
   const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
   int least = UNBOUNDED;
-  for (const int g : guesses) {
+  for (std::size_t k = 0; k < guesses.size(); ++k) {
+    if (k % 64 == 0 && deadline_ && Clock::now() >= *deadline_) return plain;
+    const int g = guesses[k];
     std::array<int, MAX_ANSWER_CLASSES> sizes{};
     std::array<SetKey, MAX_ANSWER_CLASSES> keys{};
     const AnswerClass* row = game_.answers_to(g);
@@ -436,9 +442,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
     }
     if (parts > 1) least = std::min(least, total);
   }
-  int bound = std::max(least, scanner_.bounds().of(n, max_parts()));
-  if (remembered) bound = std::max(bound, remembered->value);
-  return bound;
+  return std::max(least, plain);
 }
 
 int SetSearch::small_set_cost(int n) const {
@@ -467,44 +471,6 @@ int SetSearch::worst_case(const CodeIndex* set, int n, std::vector<int>& history
   }
   history.pop_back();
   return 1 + deepest;
-}
-
-int SetSearch::greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst) {
-  if (n <= 2) {
-    *first_guess = n > 0 ? set[0] : -1;
-    *worst = small_set_worst(n);
-    return small_set_cost(n);
-  }
-  const auto remembered = known(set, n);
-  if (remembered && remembered->exact) {
-    *first_guess = remembered->best_guess;
-    *worst = worst_case(set, n, history);
-    return remembered->value;
-  }
-  int parts_limit = 0;
-  const std::vector<int> ordered = ordered_guesses(set, n, history, parts_limit);
-  // Codes that are all different always split; only a set that holds one
-  // code twice can leave no guess to make.
-  if (ordered.empty()) throw std::invalid_argument("no guess splits the set: it holds a code twice");
-  const int g = ordered.front();
-  std::vector<CodeIndex> parts(n);
-  std::array<int, MAX_ANSWER_CLASSES + 1> start{};
-  split(g, set, n, parts.data(), start);
-  int total = n;
-  int deepest = 0;
-  history.push_back(g);
-  for (int a = 0; a < classes_; ++a) {
-    const int size = start[a + 1] - start[a];
-    if (size == 0 || (!named() && a == exact_)) continue;
-    int below_guess = -1;
-    int below_worst = 0;
-    total += greedy_cost(parts.data() + start[a], size, history, &below_guess, &below_worst);
-    deepest = std::max(deepest, below_worst);
-  }
-  history.pop_back();
-  *first_guess = g;
-  *worst = 1 + deepest;
-  return total;
 }
 
 std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history,

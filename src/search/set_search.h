@@ -52,6 +52,11 @@ struct SearchInterrupted : std::runtime_error {
   SearchInterrupted() : std::runtime_error("the search ran out of time") {}
 };
 
+// How long a search past its deadline may still take to build the
+// strategy whose figure it shows beside the bound it proved; after that,
+// the cheapest choices, which take milliseconds at most.
+inline constexpr std::chrono::milliseconds FALLBACK_TIME{50};
+
 class SetSearch {
  public:
   using Clock = std::chrono::steady_clock;
@@ -91,7 +96,8 @@ class SetSearch {
   std::optional<Known> known(const CodeIndex* set, int n) const;
   // A lower bound on the cost of `set` from what is remembered of the
   // parts each guess makes, without searching: true even when a search of
-  // it was interrupted.
+  // it was interrupted.  Past the deadline it stops weighing guesses and
+  // gives what is known of the set itself and its size bound.
   int lower_bound(const CodeIndex* set, int n, const std::vector<int>& history);
 
   // The first guess, in a fixed order, that reaches the least cost of
@@ -106,13 +112,6 @@ class SetSearch {
   // that takes first_best_guess() at every set.  Searches what it has not
   // solved yet.
   int worst_case(const CodeIndex* set, int n, std::vector<int>& history);
-
-  // An honest upper bound, fast: the total of a strategy that takes, at
-  // each set not yet solved, the guess with the best split by the size
-  // bounds.  *first_guess is its guess at `set`, *worst its worst case.
-  // Throws std::invalid_argument for a set that no guess splits (one that
-  // holds a code twice).
-  int greedy_cost(const CodeIndex* set, int n, std::vector<int>& history, int* first_guess, int* worst);
 
   // Writes the decisions below `set` into `out`; returns the index of the
   // node deciding `set`, or NO_NODE when nothing is left to decide (Named:

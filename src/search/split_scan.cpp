@@ -28,6 +28,9 @@ constexpr int SPREAD_SHIFT = 48;
 // 255 codes.  Larger sets are counted one guess at a time.
 constexpr int SMALL_SET = 15;
 constexpr int MEDIUM_SET = 255;
+
+// Guesses of a large set scanned between two calls of the interruption.
+constexpr std::size_t GUESSES_BETWEEN_CHECKS = 64;
 constexpr int COUNTS = 256;
 constexpr int NIBBLE_PAIRS = (MAX_ANSWER_CLASSES + 1) / 2;
 // A sum of part bounds not reached yet.
@@ -384,10 +387,21 @@ int SplitScanner::scan(const CodeIndex* set, int n, int parts_limit, const std::
   packed.resize(guesses.size());
   int most_parts = 0;
   if (n > MEDIUM_SET) {
-    // Few sets are this large, all near the top of the search.
-    for (const int g : guesses) most_parts = std::max(most_parts, summarise(g, set, n, parts_limit).parts);
+    // Few sets are this large, all near the top of the search, and each
+    // guess here may read a row of the table never read before: a scan
+    // can take long enough for a deadline to pass during it.
+    const auto check_now_and_then = [this](std::size_t i) {
+      if (i % GUESSES_BETWEEN_CHECKS == 0 && interruption_) interruption_();
+    };
+    for (std::size_t i = 0; i < guesses.size(); ++i) {
+      check_now_and_then(i);
+      most_parts = std::max(most_parts, summarise(guesses[i], set, n, parts_limit).parts);
+    }
     const int limit = std::min(parts_limit, most_parts);
-    for (std::size_t i = 0; i < guesses.size(); ++i) packed[i] = pack(summarise(guesses[i], set, n, limit), n);
+    for (std::size_t i = 0; i < guesses.size(); ++i) {
+      check_now_and_then(i);
+      packed[i] = pack(summarise(guesses[i], set, n, limit), n);
+    }
     return most_parts;
   }
   if (n <= SMALL_SET) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "objective.h"
@@ -89,6 +90,10 @@ class SplitScanner {
   // The same for one guess, counted directly.
   SplitSummary summarise(int guess, const CodeIndex* set, int n, int parts_limit) const;
 
+  // Called now and then during a long scan, and may throw to end it: how
+  // a search with a deadline stops in the middle of one.
+  void set_interruption(std::function<void()> check) { interruption_ = std::move(check); }
+
  private:
   // A part's contribution to a summary, packed so that the contributions of
   // all parts add up field by field: lower, settled cost, unsettled parts,
@@ -109,6 +114,7 @@ class SplitScanner {
   // The packed counters of every code.
   std::vector<std::uint64_t> low_;
   std::vector<std::uint64_t> high_;
+  std::function<void()> interruption_;
 };
 
 }  // namespace abguess

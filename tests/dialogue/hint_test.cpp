@@ -197,7 +197,7 @@ TEST(ReportJson, HoldsEveryFieldOfTheReport) {
   EXPECT_TRUE(contains(json, "\"answer\":\"0A1B\",\"best_guess\":\"0123\",\"codes_after\":1440,\"codes_before\":5040,"
                              "\"guess\":\"0123\",\"lost\":0.0,\"proven\":true,\"total_best\":26274,\"total_yours\":26274"))
       << json;
-  const std::string conflict = report_json(analysis.report(std::vector<Row>{{123, 0}, {4567, 2}, {4567, 4}}, {}));
+  const std::string conflict = report_json(analysis.report(std::vector<Row>{{123, 0}, {4567, 2}, {4567, 4}}, std::chrono::seconds(0)));
   EXPECT_TRUE(contains(conflict, "\"conflict\":[2,3]")) << conflict;
   EXPECT_TRUE(contains(conflict, "\"best\":null")) << conflict;
 }

@@ -196,7 +196,7 @@ TEST(Review, FiguresAreTheEnginesFigures) {
   Analysis analysis(Objective::Guessed);
   std::mt19937 random(4);
   const std::vector<Row> rows = random_rows(random, 3);
-  const Review review = review_game(played_straight(rows, {false, true}), analysis, std::chrono::seconds(60));
+  const Review review = review_game(played_straight(rows, {false, true}), analysis, std::chrono::steady_clock::now() + std::chrono::seconds(60));
   ASSERT_EQ(review.lines.size(), rows.size());
   double lost = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -219,7 +219,7 @@ TEST(Review, AgainstTheAdversaryComparesPars) {
   ParSearch pars;
   Host host = Host::adversary();
   for (const Code g : {123, 132, 4567}) host.guess(g);
-  const Review review = review_adversary_game(played_straight(host.rows()), pars, std::chrono::seconds(60));
+  const Review review = review_adversary_game(played_straight(host.rows()), pars, std::chrono::steady_clock::now() + std::chrono::seconds(60));
   ASSERT_EQ(review.lines.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     const std::span<const Row> before = std::span<const Row>(host.rows()).first(k);

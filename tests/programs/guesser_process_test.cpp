@@ -127,6 +127,22 @@ TEST(HintProgram, EveryRowCountsInWhatDroppingOneLeaves) {
   EXPECT_EQ(report["codes_after_dropping"], 24);
 }
 
+// Out of time under the largest rules the search takes, the answer is a
+// proven range with a strategy reaching its top, never a figure called
+// proven; the best guess and each row's grade alike.
+TEST(HintProgram, OutOfTimeGivesAProvenRangeUnderTheLargestRules) {
+  const testing::Finished finished =
+      run(ABGUESS_HINT_BINARY, {"--positions", "4", "--symbols", "9", "--repeats", "--json", "--time", "0.01", "0123:0A1B"});
+  ASSERT_EQ(finished.status, 0) << finished.err;
+  const nlohmann::json report = nlohmann::json::parse(finished.out);
+  EXPECT_EQ(report["best"]["proven"], false);
+  EXPECT_LE(report["best"]["lower"].get<int>(), report["best"]["total"].get<int>());
+  EXPECT_GT(report["best"]["lower"].get<int>(), 0);
+  const nlohmann::json& row = report["rows"][0];
+  EXPECT_EQ(row["proven"], false);
+  EXPECT_LE(row["lower_best"].get<int>(), row["total_best"].get<int>());
+}
+
 TEST(HintProgram, UsageErrorsExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"0123:3A1B"}, {"0113:1A0B"}, {"junk"},           {"--objective", "best"}, {"--list", "-1"},

@@ -88,17 +88,5 @@ TEST(SearchMemory, KeepsKeysThatCollideAcrossGrowth) {
   EXPECT_FALSE(memory.find(SetKey{1, 1}));
 }
 
-// A set holding a code twice cannot be split by any guess; the greedy
-// strategy says so instead of reading past an empty list.
-TEST(SetSearch, GreedyStrategyRefusesASetNoGuessSplits) {
-  const SearchGame game(3, 5);
-  SetSearch search(game, Objective::Guessed);
-  std::vector<CodeIndex> set{7, 7, 7};
-  std::vector<int> history;
-  int guess = -1;
-  int worst = 0;
-  EXPECT_THROW(search.greedy_cost(set.data(), 3, history, &guess, &worst), std::invalid_argument);
-}
-
 }  // namespace
 }  // namespace abguess

@@ -404,7 +404,7 @@ class PlayGame {
     if (adversary_) {
       return par_hint_text(notation_, pars_for(notation_.rules()).par(host().rows(), Clock::now() + budget));
     }
-    const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host().rows(), budget);
+    const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host().rows(), Clock::now() + budget);
     return hint_text(notation_, position);
   }
 
@@ -439,10 +439,10 @@ json review(const json& request) {
   if (const auto too_large = search_limit_problem(notation.rules())) {
     return {{"lines", json::array({no_search_text(*too_large)})}};
   }
-  const Clock::duration budget = budget_of(request);
+  const Clock::time_point deadline = Clock::now() + budget_of(request);
   const Review result = request.value("evil", false)
-                            ? review_adversary_game(game.played(), pars_for(notation.rules()), budget)
-                            : review_game(game.played(), analysis_for(notation.rules(), objective_of(request)), budget);
+                            ? review_adversary_game(game.played(), pars_for(notation.rules()), deadline)
+                            : review_game(game.played(), analysis_for(notation.rules(), objective_of(request)), deadline);
   return {{"lines", text_lines(review_lines(result, game.found(), static_cast<int>(game.played().size()), notation))},
           {"lost_least", result.lost_least},
           {"lost_most", result.lost_most}};
@@ -486,7 +486,7 @@ json coach(const json& request) {
   // them apart, so that a row typed during a search is never lost.
   if (!request.value("analyse", true)) return reply;
   Analysis& analysis = analysis_for(notation.rules(), objective_of(request));
-  const Report report = analysis.report(rows, budget_of(request));
+  const Report report = analysis.report(rows, Clock::now() + budget_of(request));
   std::vector<std::string> lines = report_lines(report, CODES_LISTED, notation);
   lines.insert(lines.begin(), counting_text(report.objective, notation.rules()));
   reply["report"] = json::parse(report_json(report, notation));
