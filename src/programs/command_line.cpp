@@ -195,6 +195,11 @@ std::optional<std::string> CommandLine::settle_strategy() {
                          std::string(strategy_name_ == "classic" ? "classic" : "FILE");
   if (strategy_name_ == "classic") return std::nullopt;
   if (objective_given) return "--objective does nothing with a strategy file, which names its own";
+  // Standard input holds the game: a strategy cannot come from there too.
+  if (strategy_name_ == "-") {
+    return "--strategy takes a file name, not '-': standard input is where the answers are read; write the "
+           "strategy to a file (abguess-solve --out FILE)";
+  }
   std::string text;
   try {
     text = text_of_file(strategy_name_);
@@ -405,6 +410,10 @@ std::optional<std::string> CommandLine::mistake_in(const std::vector<std::string
     const bool value_follows = equals != std::string::npos ||
                                (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0);
     if (!value_follows) return shown_name(*option) + " needs a value: " + expected_of(shown_name(*option));
+    // No option takes an empty value: --alphabet= or --out '' is a slip,
+    // never a way to ask for the default.
+    const std::string value = equals != std::string::npos ? argument.substr(equals + 1) : arguments[i + 1];
+    if (value.empty()) return shown_name(*option) + " takes " + expected_of(shown_name(*option)) + ", not ''";
     if (equals == std::string::npos) ++i;
     if (++times_given[option] > 1 && option->get_items_expected_max() <= 1) {
       return shown_name(*option) + " was given more than once; give it once";
@@ -448,6 +457,8 @@ std::optional<int> CommandLine::parse(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return usage_failure(usage_error(error, arguments));
   }
+  // The parser takes an empty value (--alphabet '') as given; it is a slip.
+  if (const auto mistake = mistake_in(arguments)) return usage_failure(*mistake);
   if (const auto problem = settle_rules()) return usage_failure(*problem);
   if (const auto problem = settle_strategy()) return usage_failure(*problem);
   return std::nullopt;

@@ -180,21 +180,25 @@ void write_strategy(const Options& options, const abguess::SearchReport& report,
   out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
+// The report goes to standard output, or to standard error when the
+// strategy itself does (--out -), so that what standard output holds is a
+// strategy file and nothing else.
 void print_strategy_report(const Options& options, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
-  std::printf("game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
+  std::FILE* to = options.out_path == "-" ? stderr : stdout;
+  std::fprintf(to, "game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
               options.rules.symbols, options.rules.repeats ? " with repeats" : "", game.size(),
               std::string(abguess::objective_name(options.objective)).c_str(), options.notation.text(report.strategy.nodes[0].guess).c_str());
-  std::printf("least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
+  std::fprintf(to, "least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
               static_cast<double>(report.total) / game.size());
-  std::printf("guesses, secrets:");
+  std::fprintf(to, "guesses, secrets:");
   for (std::size_t g = 1; g < played.secrets_by_guesses.size(); ++g) {
-    std::printf(" %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
+    std::fprintf(to, " %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
   }
-  std::printf("\nworst case: %d guesses\n", played.worst());
-  std::printf("decisions: %zu\n", report.strategy.nodes.size());
-  std::printf("positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
-  std::printf("time: %.1f s on %d threads\n", seconds, options.threads);
+  std::fprintf(to, "\nworst case: %d guesses\n", played.worst());
+  std::fprintf(to, "decisions: %zu\n", report.strategy.nodes.size());
+  std::fprintf(to, "positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
+  std::fprintf(to, "time: %.1f s on %d threads\n", seconds, options.threads);
 }
 
 int find_strategy(const Options& options, const abguess::CommandLine& command_line) {
@@ -233,7 +237,10 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
   command_line.add_objective(options.objective,
                              "named (default): count the guesses shown until one code is left (abguess's count); "
                              "guessed: count until the code itself is guessed (the published count)");
-  app.add_option("--out", options.out_path, "write the strategy to FILE, one line per decision")->type_name("FILE");
+  app.add_option("--out", options.out_path,
+                 "write the strategy to FILE, one line per decision; - writes it to standard output, and the report "
+                 "to standard error")
+      ->type_name("FILE");
   command_line.expect("--out", "a file name");
   command_line.add_threads(options.threads);
   app.add_option("--early-positions", options.early_path,

@@ -1,8 +1,10 @@
 #include "strategy_file.h"
 
-#include <cstdio>
+#include <charconv>
+#include <optional>
 #include <vector>
 
+#include "notation.h"
 #include "store.h"
 
 namespace abguess {
@@ -17,42 +19,92 @@ std::string rules_line(const Rules& rules) {
          " symbols, " + (rules.repeats ? "repeats." : "no repeats.");
 }
 
-std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
+// Reads `expected` at the front of `text`, dropping it; false when it is
+// not there.
+bool take(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
 
-// The rules a "# Rules:" line names.
+// Reads a whole number of at most two digits: a count of positions or
+// symbols, never one that would wrap around into another.
+std::optional<int> take_count(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 2) return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + digits, value);
+  text.remove_prefix(digits);
+  return value;
+}
+
+// The rules a "# Rules:" line names, read strictly: the form abguess-solve
+// writes and nothing else.
 Rules parse_rules_line(std::string_view line) {
+  const std::string form = "its rules line is not of the form '" + rules_line(Rules{}) + "'";
   Rules rules;
-  char repeats[16] = {};
-  const std::string copy(line.substr(RULES_LINE.size()));
-  int consumed = 0;
-  const bool read = std::sscanf(copy.c_str(), "%d positions, %d symbols, %15[a-z ].%n", &rules.positions,
-                                &rules.symbols, repeats, &consumed) == 3;
-  const std::string kind(repeats);
-  if (!read || static_cast<std::size_t>(consumed) != copy.size() || (kind != "repeats" && kind != "no repeats")) {
-    throw std::invalid_argument("its rules line is not of the form '" + rules_line(Rules{}) + "'");
+  std::string_view rest = line.substr(RULES_LINE.size());
+  const std::optional<int> positions = take_count(rest);
+  if (!positions || !take(rest, " positions, ")) throw std::invalid_argument(form);
+  const std::optional<int> symbols = take_count(rest);
+  if (!symbols || !take(rest, " symbols, ")) throw std::invalid_argument(form);
+  if (rest == "repeats.") {
+    rules.repeats = true;
+  } else if (rest != "no repeats.") {
+    throw std::invalid_argument(form);
   }
-  rules.repeats = kind == "repeats";
+  rules.positions = *positions;
+  rules.symbols = *symbols;
   if (const auto problem = rules_problem(rules)) throw std::invalid_argument("its rules cannot be played: " + *problem);
   return rules;
 }
 
-void check_decision(const StrategyTree& tree, std::int32_t node, const Store& live, int depth) {
+// "0A1B 1A0B", the answers that lead to a decision; "the start" for none.
+std::string path_text(const std::vector<Score>& path) {
+  if (path.empty()) return "the start";
+  std::string text;
+  for (const Score answer : path) text += (text.empty() ? "" : " ") + answer_text(answer);
+  return text;
+}
+
+void check_decision(const StrategyTree& tree, std::int32_t node, const Store& live, std::vector<Score>& path,
+                    const Notation& digits) {
   const StrategyTree::Node& decision = tree.nodes[static_cast<std::size_t>(node)];
   // A tree of n decisions is at most n deep: deeper, it repeats itself.
-  if (depth > static_cast<int>(tree.nodes.size())) throw std::invalid_argument("a decision repeats itself");
+  if (path.size() > tree.nodes.size()) throw std::invalid_argument("a decision repeats itself");
   Store part;
   for (const Score answer : possible_scores(live.rules)) {
     filter_into(live, decision.guess, answer, part);
     const std::int32_t next = decision.next[static_cast<std::size_t>(answer)];
     if (part.ln < 2 || answer == live.rules.exact()) continue;
-    if (next == StrategyTree::NO_NODE) {
-      throw std::invalid_argument("no decision after " + std::to_string(answer / 10) + "A" +
-                                  std::to_string(answer % 10) + "B at a decision of guess " +
-                                  std::to_string(decision.guess));
+    if (part.ln == live.ln) {
+      throw std::invalid_argument("the guess " + digits.text(decision.guess) + " after " + path_text(path) +
+                                  " learns nothing");
     }
-    if (part.ln == live.ln) throw std::invalid_argument("a guess that learns nothing: " + std::to_string(decision.guess));
-    check_decision(tree, next, part, depth + 1);
+    path.push_back(answer);
+    if (next == StrategyTree::NO_NODE) {
+      throw std::invalid_argument("no decision after " + path_text(path) + ", which leaves " +
+                                  std::to_string(part.ln) + " codes");
+    }
+    check_decision(tree, next, part, path, digits);
+    path.pop_back();
   }
+}
+
+// The text with every line's CRLF ending read as LF, as a copy made on
+// Windows has them; a carriage return anywhere else is refused.
+std::string without_carriage_returns(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      plain += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] != '\n') {
+      throw std::invalid_argument("a carriage return stands inside a line");
+    }
+  }
+  return plain;
 }
 
 }  // namespace
@@ -72,17 +124,20 @@ std::string strategy_file_header(const Rules& rules, Objective objective, std::i
 void check_covers_every_game(const StrategyTree& tree, const Rules& rules) {
   Store full;
   reset(full, rules);
-  check_decision(tree, 0, full, 0);
+  std::vector<Score> path;
+  check_decision(tree, 0, full, path, Notation(rules));
 }
 
-StrategyFile parse_strategy_file(std::string_view text) {
+StrategyFile parse_strategy_file(std::string_view original) {
+  const std::string text = without_carriage_returns(original);
   StrategyFile file;
   bool rules_named = false;
   bool objective_named = false;
   for (std::string_view rest = text; !rest.empty();) {
-    const std::string_view line = first_line(rest);
+    const std::string_view line = rest.substr(0, rest.find('\n'));
     rest = line.size() < rest.size() ? rest.substr(line.size() + 1) : std::string_view();
     if (line.starts_with(RULES_LINE)) {
+      if (rules_named) throw std::invalid_argument("it names its rules twice");
       file.rules = parse_rules_line(line);
       rules_named = true;
     }

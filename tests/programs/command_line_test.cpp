@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "5", "--symbols", "4"},
                   "abguess-eval: a code of 5 different symbols needs at least 5 symbols, not 4; give more --symbols, "
                   "fewer --positions, or --repeats"},
+        // An empty value is a slip, however it is written, never the default.
+        UsageCase{ABGUESS_PLAY_BINARY, {"--alphabet", ""},
+                  "abguess-play: --alphabet takes one letter or digit for each symbol, all different, not ''"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--alphabet="},
+                  "abguess-hint: --alphabet takes one letter or digit for each symbol, all different, not ''"},
         UsageCase{ABGUESS_PLAY_BINARY, {"--mastermind", "--alphabet", "RGBYOr"},
                   "abguess-play: --alphabet takes 6 different letters or digits, one for each symbol, not 'RGBYOr'"},
         UsageCase{ABGUESS_PLAY_BINARY, {"--secret", "0123", "--mastermind"},

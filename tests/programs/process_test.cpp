@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "abguess_version.h"
@@ -348,6 +350,40 @@ TEST(Solver, WritesAStrategyThatTheOtherProgramsPlay) {
   EXPECT_EQ(refused.err, "abguess-eval: '" + path + "' is a strategy for 3 positions of 4 symbols with repeats, not 4 "
                          "positions of 10 symbols; give its rules; try --help\n");
   std::remove(path.c_str());
+}
+
+// With --out - standard output holds the strategy file alone, the report
+// going to standard error: what it writes, the programs read.  An empty
+// file name, and a strategy from standard input (where abguess reads the
+// answers), are usage errors.
+TEST(Solver, WritesAStrategyToStandardOutputThatTheOtherProgramsRead) {
+  const std::vector<std::string> rules = {"--positions", "3", "--symbols", "4", "--repeats"};
+  std::vector<std::string> solve = rules;
+  for (const char* more : {"--out", "-"}) solve.push_back(more);
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, solve);
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  EXPECT_TRUE(solved.out.starts_with("# A strategy of least total guesses")) << solved.out;
+  EXPECT_NE(solved.err.find("least total: "), std::string::npos) << solved.err;
+  const std::string path = ::testing::TempDir() + "abguess_strategy_stdout.txt";
+  std::ofstream(path) << solved.out;
+  std::vector<std::string> evaluate = rules;
+  evaluate.push_back("--strategy");
+  evaluate.push_back(path);
+  const Finished evaluated = run(ABGUESS_EVAL_BINARY, evaluate);
+  EXPECT_EQ(evaluated.status, 0) << evaluated.err;
+  std::remove(path.c_str());
+
+  for (const auto& [program, arguments, said] :
+       std::vector<std::tuple<const char*, std::vector<std::string>, std::string>>{
+           {ABGUESS_SOLVE_BINARY, {"--out", ""}, "abguess-solve: --out takes a file name, not ''; try --help\n"},
+           {ABGUESS_SOLVE_BINARY, {"--out="}, "abguess-solve: --out takes a file name, not ''; try --help\n"},
+           {ABGUESS_BINARY, {"--strategy", "-"},
+            "abguess: --strategy takes a file name, not '-': standard input is where the answers are read; write the "
+            "strategy to a file (abguess-solve --out FILE); try --help\n"}}) {
+    const Finished refused = run(program, arguments);
+    EXPECT_EQ(refused.status, 2) << said;
+    EXPECT_EQ(refused.err, said);
+  }
 }
 
 // Under rules with no optimal strategy built in, abguess-eval searches one

@@ -224,14 +224,21 @@ constexpr const char* SMALL_HEADER =
 struct BadFile {
   std::string name;
   std::string text;
+  std::string reason;
 };
 
 void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
 
 class MalformedStrategyFile : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(MalformedStrategyFile, IsRefusedWithAReason) {
-  EXPECT_THROW(parse_strategy_file(GetParam().text), std::invalid_argument);
+// The reason names what is wrong, codes as the file writes them.
+TEST_P(MalformedStrategyFile, IsRefusedWithItsReason) {
+  try {
+    parse_strategy_file(GetParam().text);
+    ADD_FAILURE() << "read";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_EQ(std::string(refused.what()), GetParam().reason);
+  }
 }
 
 // A whole strategy of 2 positions of 3 symbols with repeats, as the search
@@ -239,21 +246,66 @@ TEST_P(MalformedStrategyFile, IsRefusedWithAReason) {
 const std::string SMALL_TREE =
     ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n1A0B: 02\n1A0B 0A0B: 11\n1A0B 0A1B: 21\n1A0B 1A0B: 00\n";
 
+const std::string OBJECTIVE_LINE = "# A strategy of least total guesses for the A/B game, objective guessed.\n";
+const std::string RULES_FORM = "its rules line is not of the form '# Rules: 4 positions, 10 symbols, no repeats.'";
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, MalformedStrategyFile,
     ::testing::Values(
-        BadFile{"NoRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n" + SMALL_TREE},
-        BadFile{"NoObjective", "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE},
-        BadFile{"BadRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n"
-                            "# Rules: 2 positions, many symbols, repeats.\n" + SMALL_TREE},
-        BadFile{"UnplayableRules", "# A strategy of least total guesses for the A/B game, objective guessed.\n"
-                                   "# Rules: 5 positions, 3 symbols, no repeats.\n" + SMALL_TREE},
+        BadFile{"NoRules", OBJECTIVE_LINE + SMALL_TREE,
+                "it names no rules (a line such as '# Rules: 4 positions, 10 symbols, no repeats.')"},
+        BadFile{"NoObjective", "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE,
+                "it names no objective (a first line such as abguess-solve writes)"},
+        BadFile{"BadRules", OBJECTIVE_LINE + "# Rules: 2 positions, many symbols, repeats.\n" + SMALL_TREE, RULES_FORM},
+        // Read as a number that wraps around, this was 4 positions.
+        BadFile{"HugePositions", OBJECTIVE_LINE + "# Rules: 4294967300 positions, 6 symbols, repeats.\n" + SMALL_TREE,
+                RULES_FORM},
+        BadFile{"SignedSymbols", OBJECTIVE_LINE + "# Rules: 2 positions, +3 symbols, repeats.\n" + SMALL_TREE, RULES_FORM},
+        BadFile{"MoreAfterTheRules", OBJECTIVE_LINE + "# Rules: 2 positions, 3 symbols, repeats. and more\n" + SMALL_TREE,
+                RULES_FORM},
+        BadFile{"RulesTwice", std::string(SMALL_HEADER) + "# Rules: 2 positions, 4 symbols, repeats.\n" + SMALL_TREE,
+                "it names its rules twice"},
+        BadFile{"UnplayableRules", OBJECTIVE_LINE + "# Rules: 5 positions, 3 symbols, no repeats.\n" + SMALL_TREE,
+                "its rules cannot be played: a code of 5 different symbols needs at least 5 symbols, not 3; give more "
+                "--symbols, fewer --positions, or --repeats"},
         BadFile{"BadObjective", "# A strategy of least total guesses for the A/B game, objective most.\n"
-                                "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE},
-        BadFile{"NotACodeOfTheRules", std::string(SMALL_HEADER) + ": 03\n"},
-        BadFile{"MissingDecision", std::string(SMALL_HEADER) + ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n"},
-        BadFile{"GuessThatLearnsNothing", std::string(SMALL_HEADER) + ": 22\n0A0B: 22\n"}),
+                                "# Rules: 2 positions, 3 symbols, repeats.\n" + SMALL_TREE,
+                "it names no objective guessed or named"},
+        BadFile{"NotACodeOfTheRules", std::string(SMALL_HEADER) + ": 03\n", "not a code: 03"},
+        BadFile{"MissingDecision", std::string(SMALL_HEADER) + ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n",
+                "no decision after 1A0B, which leaves 4 codes"},
+        BadFile{"GuessThatLearnsNothing", std::string(SMALL_HEADER) + ": 00\n0A0B: 00\n",
+                "the guess 00 after 0A0B learns nothing"},
+        BadFile{"CarriageReturnInsideALine", std::string(SMALL_HEADER) + ": 01\r0A0B: 22\n",
+                "a carriage return stands inside a line"}),
     [](const auto& info) { return info.param.name; });
+
+// A missing decision deep in the tree is named by every answer that leads
+// to it, and its codes keep their leading zeros.
+TEST(StrategyFileTest, AMissingDecisionIsNamedByItsWholePath) {
+  const std::string whole = strategy_file_header(Rules{}, Objective::Named, 22351) +
+                            strategy_tree_text(compiled_optimal_strategy(Rules{}, Objective::Named)->tree, 4);
+  std::string cut;
+  std::istringstream lines(whole);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("0A1B 0A2B")) cut += line + "\n";
+  }
+  try {
+    parse_strategy_file(cut);
+    ADD_FAILURE() << "read";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_TRUE(std::string(refused.what()).starts_with("no decision after 0A1B 0A2B, which leaves ")) << refused.what();
+  }
+}
+
+// A copy with Windows line ends reads as the original.
+TEST(StrategyFileTest, ReadsACopyWithWindowsLineEnds) {
+  std::string crlf;
+  for (const char ch : std::string(SMALL_HEADER) + SMALL_TREE) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  const StrategyFile file = parse_strategy_file(crlf);
+  EXPECT_EQ(file.rules, (Rules{2, 3, true}));
+  EXPECT_EQ(strategy_tree_text(file.tree, 2), SMALL_TREE);
+}
 
 TEST(StrategyFileTest, ReadsWhatTheHeaderAndTheTreeSay) {
   const StrategyFile file = parse_strategy_file(std::string(SMALL_HEADER) + SMALL_TREE);
