@@ -174,8 +174,10 @@ BENCHMARK(BM_ParOfAPosition)->Arg(2)->Arg(3)->ArgNames({"guesses"})->Iterations(
 
 // A long session, as abguess-hint or abguess-play run for an evening: one
 // analysis and one par search answer 1000 positions in turn, and the
-// memory they keep stays within its limit.  Reports the resident memory
-// the session added and the sets each search remembers at the end.
+// memory they keep stays within its limit.  Reports the process's
+// resident memory after 250 positions and after 1000 (the goal: at most
+// 1.25 times the first, plus 8 MB), its most while the session ran, and
+// the sets each search remembers at the end.
 long resident_kilobytes() {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   if (status == nullptr) return 0;
@@ -190,13 +192,14 @@ long resident_kilobytes() {
 
 void BM_LongSession(benchmark::State& state) {
   constexpr int POSITIONS = 1000;
+  constexpr int FIRST_MARK = 250;
   std::mt19937 random(77);
   std::uniform_int_distribution<int> pick(0, abguess::CODE_COUNT - 1);
   for (auto _ : state) {
     abguess::Analysis analysis(abguess::Objective::Guessed);
     abguess::ParSearch pars;
-    const long before = resident_kilobytes();
-    for (int k = 0; k < POSITIONS; ++k) {
+    long most = 0;
+    for (int k = 1; k <= POSITIONS; ++k) {
       // Three or four rows of any codes: positions that are searched, not
       // looked up.
       const abguess::Code secret = abguess::code_at(pick(random));
@@ -210,8 +213,11 @@ void BM_LongSession(benchmark::State& state) {
       std::vector<Row> evil;
       for (const Row& row : rows) evil.push_back({row.guess, abguess::evil_answer(abguess::codes_fitting(evil), row.guess)});
       benchmark::DoNotOptimize(pars.par(evil, Clock::now() + std::chrono::seconds(2)));
+      most = std::max(most, resident_kilobytes());
+      if (k == FIRST_MARK) state.counters["MB_after_250"] = static_cast<double>(resident_kilobytes()) / 1024;
     }
-    state.counters["added_MB"] = static_cast<double>(resident_kilobytes() - before) / 1024;
+    state.counters["MB_after_1000"] = static_cast<double>(resident_kilobytes()) / 1024;
+    state.counters["MB_most"] = static_cast<double>(most) / 1024;
     state.counters["analysis_sets"] = static_cast<double>(analysis.memory_entries());
     state.counters["par_sets"] = static_cast<double>(pars.memory_entries());
   }

@@ -74,18 +74,34 @@ void SearchMemory::set_limit(std::size_t limit) {
 
 void SearchMemory::drop_smallest() {
   const std::size_t keep = limit_ / 2;
-  std::vector<Slot> kept;
-  kept.reserve(used_);
+  // The largest sets stay; of those at the cut, the ones met first in the
+  // table, as many as there is room for.
+  int largest = 0;
+  for (const Slot& slot : slots_) largest = std::max(largest, slot.size);
+  std::vector<std::size_t> of_size(static_cast<std::size_t>(largest) + 1, 0);
   for (const Slot& slot : slots_) {
-    if (slot.size != 0) kept.push_back(slot);
+    if (slot.size != 0) ++of_size[static_cast<std::size_t>(slot.size)];
   }
-  // The largest sets first; of those at the cut, the ones met first in
-  // the table stay, as many as there is room for.
-  std::stable_sort(kept.begin(), kept.end(), [](const Slot& a, const Slot& b) { return a.size > b.size; });
-  if (kept.size() > keep) kept.resize(keep);
-  slots_.assign(FIRST_SLOTS, Slot{});
+  int cut = largest;
+  std::size_t above_cut = 0;
+  while (cut > 0 && above_cut + of_size[static_cast<std::size_t>(cut)] <= keep) above_cut += of_size[static_cast<std::size_t>(cut--)];
+  std::size_t room_at_cut = keep - above_cut;
+  std::vector<Slot> kept;
+  kept.reserve(keep);
+  for (const Slot& slot : slots_) {
+    if (slot.size == 0) continue;
+    if (slot.size > cut) {
+      kept.push_back(slot);
+    } else if (slot.size == cut && room_at_cut > 0) {
+      kept.push_back(slot);
+      --room_at_cut;
+    }
+  }
+  // The table keeps its size: made again smaller, it would grow again
+  // through every size on its way back to the limit, and each larger
+  // table taken anew left the last one's memory to the process.
+  std::fill(slots_.begin(), slots_.end(), Slot{});
   used_ = 0;
-  while (kept.size() * FULL_DENOMINATOR > slots_.size() * FULL_NUMERATOR) slots_.resize(2 * slots_.size());
   for (const Slot& slot : kept) place(slot);
 }
 

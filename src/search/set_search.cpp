@@ -11,9 +11,11 @@ namespace {
 // Guesses sorted best first before any is searched; more as needed.
 constexpr std::size_t FIRST_SORTED_BLOCK = 16;
 
-// Lists of the guesses worth weighing kept for reuse, at most: a few tens
-// of megabytes.
-constexpr std::size_t CANONICAL_LISTS_KEPT = 2048;
+// Guesses in the lists of guesses worth weighing kept for reuse, at most:
+// 4 MB.  Counted by guesses, not lists: deep in a search a list holds
+// nearly every code, and 2048 such lists, once the limit, grew a long
+// session by tens of megabytes.
+constexpr std::size_t CANONICAL_GUESSES_KEPT = std::size_t{1} << 20;
 
 // Histories up to this long let guesses answered alike swap places.
 constexpr std::size_t SWAPPED_HISTORY_DEPTH = 3;
@@ -116,7 +118,11 @@ const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, const st
     for (int g = 0; g < game_.size(); ++g) {
       if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
     }
-    if (canonical_guesses_.size() >= CANONICAL_LISTS_KEPT) canonical_guesses_.clear();
+    if (canonical_guesses_kept_ + scratch.guesses.size() > CANONICAL_GUESSES_KEPT) {
+      canonical_guesses_.clear();
+      canonical_guesses_kept_ = 0;
+    }
+    canonical_guesses_kept_ += scratch.guesses.size();
     canonical_guesses_.emplace(std::move(key), scratch.guesses);
   }
   scratch.guesses_history = history;

@@ -193,6 +193,7 @@ class SetSearch {
     }
   };
   mutable std::unordered_map<std::vector<std::uint32_t>, std::vector<int>, HistoryKeyHash> canonical_guesses_;
+  mutable std::size_t canonical_guesses_kept_ = 0;  // guesses in all its lists
   std::vector<CodeIndex> arena_;
   std::size_t arena_top_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratch_;
