@@ -5,10 +5,13 @@
 // and a last one just typed.  Every answer must be one JSON object; a game
 // the engine accepted must replay to the same game when its kept entries
 // are sent back; every answer the game gave must be true of the secret it
-// shows when given up.
+// shows when given up; and numbers of every kind in the fields that take
+// numbers are taken only when whole and in range.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +121,56 @@ void check_coach(json request, const std::vector<std::string>& entries) {
   ask(request);
 }
 
+// A JSON value of any kind from a few bytes: a whole number of either
+// sign and any size, a fraction, a flag or text.
+json any_value(std::string_view bytes) {
+  std::uint64_t bits = 0;
+  for (std::size_t k = 1; k < bytes.size() && k <= 8; ++k) bits = bits << 8 | static_cast<unsigned char>(bytes[k]);
+  switch (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % 7) {
+    case 0: return static_cast<std::int64_t>(bits % 16) - 3;  // near the ranges
+    case 1: return static_cast<std::int64_t>(bits);
+    case 2: return bits;
+    case 3: {
+      double value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      return value;  // NaN and infinities are sent as null, as JSON has them not
+    }
+    case 4: return static_cast<double>(bits % 1000) / 100;  // 0 to 9.99, in hundredths
+    case 5: return (bits & 1) != 0;
+    default: return std::string(bytes.substr(1));
+  }
+}
+
+bool whole_in(const json& value, std::int64_t least, std::int64_t most) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(most);
+  return value.is_number_integer() && value.get<std::int64_t>() >= least && value.get<std::int64_t>() <= most;
+}
+
+// Numbers of every kind in the fields that take numbers: a request is
+// taken only when each is what it must be, whole and in range.
+void check_numbers(std::string_view text) {
+  std::vector<std::string> parts;
+  for (std::size_t k = 0; k < 4; ++k) parts.emplace_back(text.substr(std::min(text.size(), 9 * k), 9));
+  const json positions = any_value(parts[0]);
+  const json symbols = any_value(parts[1]);
+  const json budget = any_value(parts[2]);
+  const json seed = any_value(parts[3]);
+  const json request{{"op", "solver"},
+                     {"rules", {{"positions", positions}, {"symbols", symbols}, {"repeats", true}}},
+                     {"budget", budget},
+                     {"seed", seed}};
+  const json reply = ask(request);
+  if (reply.contains("error")) return;
+  const bool budget_fits = budget.is_number() && budget.get<double>() >= 0.01 && budget.get<double>() <= 60;
+  if (!whole_in(positions, 1, 6) || !whole_in(symbols, 2, 10) || !whole_in(seed, 0, UINT32_MAX)) {
+    fail("a number out of range or not whole was taken", request, reply);
+  }
+  // The solver takes no budget; describe checks it with the rules.
+  json described = request;
+  described["op"] = "describe";
+  if (!ask(described).contains("error") && !budget_fits) fail("a budget out of range was taken", described, reply);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> entries =
       entries_of(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
   json request{{"rules", rules_json(index)}, {"budget", FUZZ_BUDGET_SECONDS}, {"seed", data[0]}};
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0:
       request["op"] = "solver";
       request["strategy"] = (data[0] & 0x80) != 0 && index < 2 ? "optimal" : "classic";
@@ -136,12 +189,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
     case 2:
       request["op"] = "play";
-      request["evil"] = data[0] % 5 == 2;
+      request["evil"] = data[0] % 6 == 2;
       check_play(request, entries, notation);
       break;
     case 3:
       request["op"] = "coach";
       check_coach(request, entries);
+      break;
+    case 4:
+      check_numbers(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
       break;
     default: {
       // Raw bytes as the request: an answer, never a crash.

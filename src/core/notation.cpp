@@ -83,17 +83,21 @@ std::string Notation::example() const {
   return text;
 }
 
-std::optional<std::string> alphabet_problem(const std::string& alphabet, int symbols) {
-  const std::string wanted = "--alphabet takes " + std::to_string(symbols) +
-                             " different letters or digits, one for each symbol, not '" + alphabet + "'";
-  if (alphabet.size() != static_cast<std::size_t>(symbols)) return wanted;
+bool alphabet_fits(const std::string& alphabet, int symbols) {
+  if (alphabet.size() != static_cast<std::size_t>(symbols)) return false;
   for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    if (std::isalnum(static_cast<unsigned char>(alphabet[i])) == 0) return wanted;
+    if (std::isalnum(static_cast<unsigned char>(alphabet[i])) == 0) return false;
     for (std::size_t j = 0; j < i; ++j) {
-      if (folded(alphabet[i]) == folded(alphabet[j])) return wanted;
+      if (folded(alphabet[i]) == folded(alphabet[j])) return false;
     }
   }
-  return std::nullopt;
+  return true;
+}
+
+std::optional<std::string> alphabet_problem(const std::string& alphabet, int symbols) {
+  if (alphabet_fits(alphabet, symbols)) return std::nullopt;
+  return "--alphabet takes " + std::to_string(symbols) + " different letters or digits, one for each symbol, not '" +
+         alphabet + "'";
 }
 
 }  // namespace abguess

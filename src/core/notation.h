@@ -59,8 +59,10 @@ class Notation {
   std::string alphabet_ = "0123456789";
 };
 
-// Why `alphabet` cannot name `symbols` symbols, or nothing when it can: it
-// needs one letter or digit per symbol, no two alike in either case.
+// True when `alphabet` can name `symbols` symbols: one letter or digit per
+// symbol, no two alike in either case.
+bool alphabet_fits(const std::string& alphabet, int symbols);
+// Why it cannot, in the words of the command line, or nothing when it can.
 std::optional<std::string> alphabet_problem(const std::string& alphabet, int symbols);
 
 }  // namespace abguess

@@ -49,22 +49,30 @@ int Rules::code_count() const {
   return count;
 }
 
+RulesFault rules_fault(const Rules& rules) {
+  if (rules.positions < FEWEST_POSITIONS || rules.positions > MOST_POSITIONS) return RulesFault::Positions;
+  if (rules.symbols < FEWEST_SYMBOLS || rules.symbols > MOST_SYMBOLS) return RulesFault::Symbols;
+  if (!rules.repeats && rules.symbols < rules.positions) return RulesFault::TooFewSymbols;
+  return RulesFault::None;
+}
+
 std::optional<std::string> rules_problem(const Rules& rules) {
   const auto range = [](int fewest, int most) { return std::to_string(fewest) + " to " + std::to_string(most); };
-  if (rules.positions < FEWEST_POSITIONS || rules.positions > MOST_POSITIONS) {
-    return "--positions takes a whole number from " + range(FEWEST_POSITIONS, MOST_POSITIONS) + ", not '" +
-           std::to_string(rules.positions) + "'";
+  switch (rules_fault(rules)) {
+    case RulesFault::None:
+      return std::nullopt;
+    case RulesFault::Positions:
+      return "--positions takes a whole number from " + range(FEWEST_POSITIONS, MOST_POSITIONS) + ", not '" +
+             std::to_string(rules.positions) + "'";
+    case RulesFault::Symbols:
+      return "--symbols takes a whole number from " + range(FEWEST_SYMBOLS, MOST_SYMBOLS) + ", not '" +
+             std::to_string(rules.symbols) + "'";
+    case RulesFault::TooFewSymbols:
+      break;
   }
-  if (rules.symbols < FEWEST_SYMBOLS || rules.symbols > MOST_SYMBOLS) {
-    return "--symbols takes a whole number from " + range(FEWEST_SYMBOLS, MOST_SYMBOLS) + ", not '" +
-           std::to_string(rules.symbols) + "'";
-  }
-  if (!rules.repeats && rules.symbols < rules.positions) {
-    return "a code of " + std::to_string(rules.positions) + " different symbols needs at least " +
-           std::to_string(rules.positions) + " symbols, not " + std::to_string(rules.symbols) +
-           "; give more --symbols, fewer --positions, or --repeats";
-  }
-  return std::nullopt;
+  return "a code of " + std::to_string(rules.positions) + " different symbols needs at least " +
+         std::to_string(rules.positions) + " symbols, not " + std::to_string(rules.symbols) +
+         "; give more --symbols, fewer --positions, or --repeats";
 }
 
 int symbol_at(const Rules& rules, Code code, int position) {

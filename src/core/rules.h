@@ -46,8 +46,17 @@ struct Rules {
 // 4 positions, 6 symbols, repeats.
 inline constexpr Rules MASTERMIND_RULES{4, 6, true};
 
-// Why these rules cannot be played, in words ("--positions takes ..."),
-// or nothing when they can.
+// What keeps rules from being played, if anything.
+enum class RulesFault {
+  None,
+  Positions,      // not FEWEST_POSITIONS to MOST_POSITIONS
+  Symbols,        // not FEWEST_SYMBOLS to MOST_SYMBOLS
+  TooFewSymbols,  // without repeats, fewer symbols than positions
+};
+RulesFault rules_fault(const Rules& rules);
+
+// Why these rules cannot be played, in the words of the command line
+// ("--positions takes ..."), or nothing when they can.
 std::optional<std::string> rules_problem(const Rules& rules);
 
 // Symbol at `position` (0 is the leftmost) of a code of these rules.

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,6 +13,7 @@
 #include "console.h"
 #include "parallel.h"
 #include "play_dialogue.h"
+#include "random.h"
 #include "rows.h"
 #include "search_game.h"
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   const auto too_large = abguess::search_limit_problem(notation.rules());
   const abguess::CodeSpace& space = abguess::code_space(notation.rules());
 
-  std::mt19937 generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+  abguess::DrawGenerator generator(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::optional<abguess::Code> first_secret = options.secret;
   const auto draw_secret = [&generator, &first_secret, &space]() {
     if (first_secret) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       first_secret.reset();
       return secret;
     }
-    return space.code_at(std::uniform_int_distribution<int>(0, space.size() - 1)(generator));
+    return space.code_at(abguess::draw_below(generator, space.size()));
   };
 
   return command_line.guarded("playing", [&]() {

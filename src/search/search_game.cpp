@@ -138,14 +138,37 @@ std::optional<std::string> search_limit_problem(const Rules& rules) {
   return std::nullopt;
 }
 
+namespace {
+
+using GameKey = std::tuple<int, int, bool>;
+
+struct GamesMade {
+  std::mutex guard;
+  std::map<GameKey, std::unique_ptr<SearchGame>> games;
+};
+
+GamesMade& games_made() {
+  static GamesMade made;
+  return made;
+}
+
+}  // namespace
+
 const SearchGame& search_game_for(const Rules& rules) {
   if (rules.is_classic()) return four_of_ten();
-  static std::mutex guard;
-  static std::map<std::tuple<int, int, bool>, std::unique_ptr<SearchGame>> games;
-  const std::lock_guard lock(guard);
-  auto& game = games[{rules.positions, rules.symbols, rules.repeats}];
+  GamesMade& made = games_made();
+  const std::lock_guard lock(made.guard);
+  auto& game = made.games[{rules.positions, rules.symbols, rules.repeats}];
   if (!game) game = std::make_unique<SearchGame>(rules.positions, rules.symbols, rules.repeats);
   return *game;
+}
+
+void forget_search_games_except(const Rules& rules) {
+  GamesMade& made = games_made();
+  const std::lock_guard lock(made.guard);
+  std::erase_if(made.games, [key = GameKey{rules.positions, rules.symbols, rules.repeats}](const auto& entry) {
+    return entry.first != key;
+  });
 }
 
 AnswerClass SearchGame::answer_class(int a, int b) const {

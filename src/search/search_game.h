@@ -125,6 +125,10 @@ std::optional<std::string> search_limit_problem(const Rules& rules);
 // The game of these rules, built once and shared; the rules must pass
 // search_limit_problem().
 const SearchGame& search_game_for(const Rules& rules);
+// Lets go of the games of all other rules (but the classic game's), their
+// tables of answers with them: for a long session that moves from rules to
+// rules, such as the page's.  Nothing built on one of them may be in use.
+void forget_search_games_except(const Rules& rules);
 
 // The relabellings of symbols and positions that leave every guess of a
 // history unchanged.  Each maps the candidates left by that history onto

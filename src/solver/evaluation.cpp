@@ -57,6 +57,7 @@ class TreeWalk {
     if (guesses > result_.tally.worst()) result_.worst_secrets.clear();
     result_.tally.record(guesses);
     if (guesses == result_.tally.worst()) result_.worst_secrets.push_back(secret);
+    result_.tally_with_final.record(unseen ? guesses + 1 : guesses);
     if (unseen) ++result_.announced_unseen;
   }
 
@@ -77,6 +78,7 @@ class TreeWalk {
 
 void StrategyResult::add(const StrategyResult& other) {
   tally.add(other.tally);
+  tally_with_final.add(other.tally_with_final);
   announced_unseen += other.announced_unseen;
 }
 

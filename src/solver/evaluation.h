@@ -20,6 +20,9 @@ namespace abguess {
 // The tally counts guesses shown, so guesses() is the guesses shown in all.
 struct StrategyResult {
   GuessTally tally;
+  // The same secrets counting one more guess wherever the code was
+  // announced unseen: how published results count.
+  GuessTally tally_with_final;
   // Secrets announced without ever being shown as a guess.
   std::int64_t announced_unseen = 0;
   // Secrets that needed the most guesses shown, ascending.

@@ -11,6 +11,14 @@ int DrawGenerator::draw() {
   return static_cast<int>((state_ >> 16) & static_cast<std::uint32_t>(DRAW_MAX));
 }
 
+int draw_below(DrawGenerator& generator, int count) {
+  // Two draws of 15 bits make 30: for up to a million codes the remainder
+  // favours some by less than one part in a thousand.
+  const std::uint32_t high = static_cast<std::uint32_t>(generator.draw());
+  const std::uint32_t low = static_cast<std::uint32_t>(generator.draw());
+  return static_cast<int>((high << 15 | low) % static_cast<std::uint32_t>(count));
+}
+
 int first_guess_slot(int r1, int r2, int ln) { return r1 * r2 % ln; }
 
 int drawn_first_slot(std::uint32_t seed, const Store& full, const Strategy& strategy) {

@@ -1,8 +1,10 @@
-// The generator that picks the first guess.
+// The generator that picks the first guess, and the secrets of abguess-play
+// and of the page's game.
 //
 // Our own generator, so that every platform draws from 0 to 32767 (the C
 // library's rand() does not give that range everywhere) and the same seed
-// gives the same first guess everywhere.
+// gives the same first guess, and the same secrets, everywhere: in the
+// console and in the page, whose standard library is another one.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ class DrawGenerator {
  private:
   std::uint32_t state_;
 };
+
+// A number from 0 to count - 1 (count at most 2^30) from two draws: the
+// secret of a game of `count` codes.
+int draw_below(DrawGenerator& generator, int count);
 
 // Slot of the first guess for two draws: (r1 * r2) mod ln.  Both draws are at
 // most 32767, so the product fits a signed 32-bit integer.

@@ -4,13 +4,24 @@
 
 namespace abguess {
 
-std::string impossible_answer_text(const Rules& rules) {
-  if (rules.positions == CODE_DIGITS) return std::string(IMPOSSIBLE_ANSWER);
+namespace {
+
+// Why an answer is impossible under the rules: "A and B are each 0 to 4,
+// together at most 4, and 3A 1B cannot happen".
+std::string impossible_reason(const Rules& rules) {
   // One symbol is in place or not at all: there is no B to count.
-  if (rules.positions == 1) return "That answer is impossible: with 1 position, A is 0 or 1 and B is 0.";
+  if (rules.positions == 1) return "with 1 position, A is 0 or 1 and B is 0";
   const std::string n = std::to_string(rules.positions);
-  return "That answer is impossible: A and B are each 0 to " + n + ", together at most " + n + ", and " +
-         std::to_string(rules.positions - 1) + "A 1B cannot happen.";
+  return "A and B are each 0 to " + n + ", together at most " + n + ", and " + std::to_string(rules.positions - 1) +
+         "A 1B cannot happen";
+}
+
+}  // namespace
+
+std::string impossible_answer_text(const Rules& rules) { return "That answer is impossible: " + impossible_reason(rules) + "."; }
+
+std::string typed_answer_impossible_text(const Rules& rules, std::int64_t a, std::int64_t b) {
+  return "The answer " + std::to_string(a) + "A" + std::to_string(b) + "B is impossible: " + impossible_reason(rules) + ".";
 }
 
 std::string not_a_guess_text(const Notation& notation) {

@@ -15,6 +15,11 @@
 
 namespace abguess {
 
+// Where a text is read: at the console, where commands are typed (help
+// lists them) and lines wrap at 80 columns, or in the page, where commands
+// are buttons and a paragraph wraps itself.
+enum class Front { Console, Page };
+
 // The solver's game: what it shows and how it refuses an answer.
 inline constexpr std::string_view GUESS_PREFIX = "Guess : ";
 inline constexpr std::string_view PROMPT = "Enter the results ( ?A ?B ) : ";
@@ -36,6 +41,9 @@ inline constexpr std::string_view NOT_A_GUESS = "A guess is four different digit
 // The same two texts under any rules, naming their limits; the classic
 // game's are the texts above.
 std::string impossible_answer_text(const Rules& rules);
+// The page's form of it, naming the answer typed: "The answer 5A7B is
+// impossible: A and B are each 0 to 4, ...".
+std::string typed_answer_impossible_text(const Rules& rules, std::int64_t a, std::int64_t b);
 std::string not_a_guess_text(const Notation& notation);
 // "No code gives 1111 the answer 0A1B": a row wrong on its own.
 std::string no_code_gives_text(const Row& row, const Notation& notation);

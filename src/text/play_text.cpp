@@ -10,7 +10,13 @@ bool is_classic(const Notation& notation) { return notation.kind() == Notation()
 
 }  // namespace
 
-std::string play_greeting(const Notation& notation, bool adversary) {
+std::string play_greeting(const Notation& notation, bool adversary, Front front) {
+  if (front == Front::Page) {
+    const std::string secret = is_classic(notation) ? "I hold a secret of four different digits (0123 counts)"
+                                                    : "I hold a secret of " + notation.kind() + " (such as " +
+                                                          notation.example() + ")";
+    return secret + (adversary ? ", and I may change it as long as every answer stays true. Guess it." : ". Guess it.");
+  }
   if (is_classic(notation)) return std::string(adversary ? ADVERSARY_GREETING : PLAY_GREETING);
   const std::string secret = "I hold a secret of " + notation.kind() + " (such as " + notation.example() + ")";
   // The kind of code varies in length: the adversary's sentence is left
@@ -20,7 +26,8 @@ std::string play_greeting(const Notation& notation, bool adversary) {
                    : secret + ".\nGuess it; help lists the commands.";
 }
 
-std::string not_a_play_text(const Notation& notation) {
+std::string not_a_play_text(const Notation& notation, Front front) {
+  if (front == Front::Page) return "Please type " + notation.kind() + ", such as " + notation.example() + ".";
   if (is_classic(notation)) return std::string(NOT_A_PLAY);
   return "Please type " + notation.kind() + ", such as " + notation.example() + ", or help.";
 }

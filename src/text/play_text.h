@@ -9,6 +9,7 @@
 #include "adversary.h"
 #include "analysis.h"
 #include "code.h"
+#include "dialogue_text.h"
 #include "notation.h"
 
 namespace abguess {
@@ -21,9 +22,9 @@ inline constexpr std::string_view ADVERSARY_GREETING =
 inline constexpr std::string_view NOT_A_PLAY = "Please type four different digits, such as 0123, or help.";
 
 // The greeting of a game under the notation's rules.
-std::string play_greeting(const Notation& notation, bool adversary);
+std::string play_greeting(const Notation& notation, bool adversary, Front front = Front::Console);
 // The refusal of a line that is neither a guess nor a command.
-std::string not_a_play_text(const Notation& notation);
+std::string not_a_play_text(const Notation& notation, Front front = Front::Console);
 // "Found 3765 in 7 guesses (6 taken back)."
 std::string found_text(const Notation& notation, Code code, std::size_t guesses, std::size_t taken_back);
 // "Took back 4567; it still counts."

@@ -73,12 +73,20 @@ std::string codes_left_line(const std::vector<Code>& codes, int list, const Nota
   return line + ".";
 }
 
+std::string best_guess_detail(const NextGuess& best, int codes) {
+  return average_text(best.figure, codes) + " guesses on average from it on, " + std::to_string(best.worst) +
+         " at worst; " + (best.figure.proven() ? "proven best" : "not proven best");
+}
+
 std::string best_guess_line(const NextGuess& best, int codes, const Notation& notation) {
-  std::string line = best.figure.proven() ? "Best next guess: " : "Best next guess found in the time given: ";
-  line += notation.text(best.guess) + " (" + average_text(best.figure, codes) + " guesses on average from it on, " +
-          std::to_string(best.worst) + " at worst; ";
-  line += best.figure.proven() ? "proven best)." : "not proven best)." ;
-  return line;
+  const std::string head = best.figure.proven() ? "Best next guess: " : "Best next guess found in the time given: ";
+  return head + notation.text(best.guess) + " (" + best_guess_detail(best, codes) + ").";
+}
+
+std::string lost_amount_text(const RowGrade& grade) {
+  const ShownLoss loss = shown_loss(grade, grade.codes_before);
+  if (loss.least == loss.most) return loss.most == 0 ? "none" : hundredths_text(loss.most);
+  return "between " + hundredths_text(loss.least) + " and " + hundredths_text(loss.most);
 }
 
 std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation) {

@@ -25,6 +25,12 @@ std::string codes_left_line(const std::vector<Code>& codes, int list, const Nota
 // "Best next guess: 1245 (2.46 guesses on average from it on, 4 at worst;
 // proven best)."
 std::string best_guess_line(const NextGuess& best, int codes, const Notation& notation = {});
+// What that line says of the guess, between its brackets.
+std::string best_guess_detail(const NextGuess& best, int codes);
+
+// The guesses a row's guess lost, as its grade line shows them, without
+// the unit: "none", "0.27", "between 0.01 and 0.10".
+std::string lost_amount_text(const RowGrade& grade);
 
 // "Row 2, 4567: 3.10 guesses on average from this guess on, 2.95 from the
 // best guess (such as 1245): 0.15 guesses lost (proven)."

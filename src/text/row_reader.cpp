@@ -31,21 +31,24 @@ RowRead parse_row(std::string_view text, const Notation& notation) {
   if (answer.outcome != ReadOutcome::Answer) return {RowProblem::NotARow, {}};
   if (rest.rdbuf()->sgetc() != std::char_traits<char>::eof()) return {RowProblem::NotARow, {}};
   const std::int64_t value = response_value(answer.a, answer.b);
-  if (!is_possible_score(notation.rules(), value)) return {RowProblem::Impossible, {}};
+  if (!is_possible_score(notation.rules(), value)) return {RowProblem::Impossible, {}, answer.a, answer.b};
   const Row row{guess.code, static_cast<Score>(value)};
-  if (!some_code_answers(notation.rules(), row.guess, row.answer)) return {RowProblem::NoCodeGives, row};
-  return {RowProblem::None, row};
+  if (!some_code_answers(notation.rules(), row.guess, row.answer)) return {RowProblem::NoCodeGives, row, answer.a, answer.b};
+  return {RowProblem::None, row, answer.a, answer.b};
 }
 
-std::string row_problem_text(const RowRead& read, const Notation& notation) {
+std::string row_problem_text(const RowRead& read, const Notation& notation, Front front) {
   switch (read.problem) {
     case RowProblem::NotAGuess: return not_a_guess_text(notation);
-    case RowProblem::Impossible: return impossible_answer_text(notation.rules());
+    case RowProblem::Impossible:
+      return front == Front::Page ? typed_answer_impossible_text(notation.rules(), read.a, read.b)
+                                  : impossible_answer_text(notation.rules());
     case RowProblem::NoCodeGives: return no_code_gives_text(read.row, notation) + ".";
     case RowProblem::None:
     case RowProblem::NotARow: break;
   }
-  return "Please type a guess and its answer, such as " + notation.example() + " 1A2B, or help.";
+  return "Please type a guess and its answer, such as " + notation.example() + " 1A2B" +
+         (front == Front::Page ? "." : ", or help.");
 }
 
 std::string row_argument_problem_text(const RowRead& read, const Notation& notation) {

@@ -118,8 +118,13 @@ TEST_P(WebSolverRefusal, ChangesNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, WebSolverRefusal,
     ::testing::Values(RefusedAnswer{"notNumbers", {}, "two", std::string(NOT_AN_ANSWER)},
-                      RefusedAnswer{"threeAOneB", {}, "3 1", std::string(IMPOSSIBLE_ANSWER)},
-                      RefusedAnswer{"tooMany", {}, "5A0B", std::string(IMPOSSIBLE_ANSWER)},
+                      // The page names the answer, which may have come from its buttons.
+                      RefusedAnswer{"threeAOneB", {}, "3 1",
+                                    "The answer 3A1B is impossible: A and B are each 0 to 4, together at most 4, and "
+                                    "3A 1B cannot happen."},
+                      RefusedAnswer{"tooMany", {}, "5A0B",
+                                    "The answer 5A0B is impossible: A and B are each 0 to 4, together at most 4, and "
+                                    "3A 1B cannot happen."},
                       // After 0A4B every code is a rearrangement of 0123: none answers 0A0B.
                       RefusedAnswer{"contradicting", {"0A4B"}, "0 0", std::string(CONTRADICTING_ANSWER)},
                       RefusedAnswer{"undoAtStart", {}, "undo", std::string(NOTHING_TO_UNDO)}),
@@ -195,6 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
                                {"012345", "000000", "112233"}}),
     [](const auto& info) { return info.param.name; });
 
+// One portable generator: the same seed draws the same secret in the page
+// as in abguess-play, whatever standard library each is built with.
+TEST(WebPlayGame, TheSameSeedDrawsTheSameSecretAsTheConsole) {
+  for (const auto& [rules, arguments] : std::vector<std::pair<json, std::vector<std::string>>>{
+           {classic_rules(), {}}, {mastermind_rules(), {"--mastermind"}},
+           {{{"positions", 6}, {"symbols", 10}, {"repeats", true}}, {"--positions", "6", "--repeats"}}}) {
+    for (const std::uint32_t seed : {0u, 7u, 4294967295u}) {
+      json request = play_request(rules, false, seed);
+      const std::string secret = type_into(request, "give up")["secret"];
+      std::vector<std::string> console_arguments = arguments;
+      console_arguments.insert(console_arguments.end(), {"--no-review", "--seed", std::to_string(seed)});
+      const auto console = testing::run(ABGUESS_PLAY_BINARY, console_arguments, "give up\nn\n");
+      EXPECT_NE(console.out.find("The secret was " + secret + "."), std::string::npos) << seed << console.out;
+    }
+  }
+}
+
 TEST(WebPlayGame, CountsAGuessTakenBackAndSaysAsTheConsoleDoes) {
   json request = play_request(classic_rules(), false, 5);
   type_into(request, "give up");
@@ -205,7 +227,8 @@ TEST(WebPlayGame, CountsAGuessTakenBackAndSaysAsTheConsoleDoes) {
   EXPECT_EQ(type_into(request, "undo")["said"][0], "Took back " + other + "; it still counts.");
   EXPECT_EQ(type_into(request, "undo")["said"][0], std::string(NOTHING_TO_TAKE_BACK));
   EXPECT_EQ(type_into(request, "12")["said"][0], std::string(NOT_A_GUESS));
-  EXPECT_EQ(type_into(request, "hello")["said"][0], std::string(NOT_A_PLAY));
+  // The page's words: its commands are buttons, there is no help to type.
+  EXPECT_EQ(type_into(request, "hello")["said"][0], "Please type four different digits, such as 0123.");
   const json hint = type_into(request, "hint");
   EXPECT_EQ(hint["said"][0].get<std::string>().rfind("Hint: ", 0), 0u) << hint.dump();
   const json found = type_into(request, secret);
@@ -263,6 +286,7 @@ struct DistributionCase {
   std::string name;
   json rules;
   std::string strategy;
+  std::string objective;
   std::string first;
   std::vector<std::string> arguments;
 };
@@ -271,28 +295,48 @@ void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.name; }
 
 class WebDistribution : public ::testing::TestWithParam<DistributionCase> {};
 
+// The chart counts what the objective counts: guesses shown, as
+// abguess-eval prints them secret by secret, or every guess until the
+// code is answered exactly, whose total eval prints too.
 TEST_P(WebDistribution, IsWhatAbguessEvalPrints) {
   const DistributionCase& c = GetParam();
-  const json reply = ask({{"op", "distribution"}, {"rules", c.rules}, {"strategy", c.strategy}, {"first", c.first}});
+  const json reply = ask({{"op", "distribution"}, {"rules", c.rules}, {"strategy", c.strategy},
+                          {"objective", c.objective}, {"first", c.first}});
   ASSERT_FALSE(reply.contains("error")) << reply.dump();
   std::vector<std::string> arguments = c.arguments;
   arguments.insert(arguments.end(), {"--strategy", c.strategy, c.first});
+  if (c.strategy == "optimal") arguments.insert(arguments.end(), {"--objective", c.objective});
   const auto console = testing::run(ABGUESS_EVAL_BINARY, arguments);
+  std::int64_t secrets = 0;
   std::ostringstream expected;
   expected << "guesses shown, secrets:\n";
-  for (std::size_t n = 0; n < reply["by_guesses"].size(); ++n) {
-    if (reply["by_guesses"][n] != 0) expected << n + 1 << ' ' << reply["by_guesses"][n] << '\n';
+  for (const json& bar : reply["bars"]) {
+    secrets += bar["secrets"].get<std::int64_t>();
+    if (bar["secrets"] != 0) expected << bar["guesses"] << ' ' << bar["secrets"] << '\n';
   }
   expected << "games: " << reply["secrets"] << '\n';
-  EXPECT_NE(console.out.find(expected.str()), std::string::npos) << console.out;
-  EXPECT_NE(console.out.find(std::string("(").append(reply["guesses"].dump()).append(" in all)")), std::string::npos) << console.out;
+  EXPECT_EQ(secrets, reply["secrets"]);
+  const std::string in_all = std::string("(").append(reply["guesses"].dump()).append(" in all)");
+  if (c.objective == "guessed" && c.strategy == "optimal") {
+    EXPECT_NE(console.out.find("mean if each code had to be guessed: "), std::string::npos) << console.out;
+    EXPECT_NE(console.out.find(in_all + "\nnamed without"), std::string::npos) << console.out;
+    EXPECT_NE(reply["caption"].get<std::string>().find("until it is answered exactly"), std::string::npos);
+  } else {
+    EXPECT_NE(console.out.find(expected.str()), std::string::npos) << console.out;
+    EXPECT_NE(console.out.find("mean guesses shown: "), std::string::npos) << console.out;
+    EXPECT_NE(console.out.find(in_all + "\nmean if"), std::string::npos) << console.out;
+    EXPECT_NE(reply["caption"].get<std::string>().find("by guesses shown"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Strategies, WebDistribution,
-    ::testing::Values(DistributionCase{"classic", classic_rules(), "classic", "0123", {}},
-                      DistributionCase{"optimal", classic_rules(), "optimal", "4567", {}},
-                      DistributionCase{"mastermindOptimal", mastermind_rules(), "optimal", "1123", {"--mastermind"}}),
+    ::testing::Values(DistributionCase{"classic", classic_rules(), "classic", "named", "0123", {}},
+                      DistributionCase{"optimal", classic_rules(), "optimal", "named", "4567", {}},
+                      DistributionCase{"optimalGuessed", classic_rules(), "optimal", "guessed", "4567", {}},
+                      DistributionCase{"mastermindOptimal", mastermind_rules(), "optimal", "named", "1123", {"--mastermind"}},
+                      DistributionCase{"mastermindGuessed", mastermind_rules(), "optimal", "guessed", "1123",
+                                       {"--mastermind"}}),
     [](const auto& info) { return info.param.name; });
 
 // --- requests the engine refuses ------------------------------------------
@@ -315,16 +359,68 @@ TEST(WebRequests, RefusedWithAReasonNeverACrash) {
   }
 }
 
-TEST(WebRequests, ALongPasteIsRefusedAsInput) {
-  const std::string paste(10000, '7');
+// Every field is read as what it must be: a number that is no whole
+// number, a flag that is a number, a list too long or a budget out of
+// range is refused with its reason, never converted (4.9 was read as 4,
+// true as 1, and 1e300 as whatever the conversion gave).
+TEST(WebRequests, EveryFieldIsCheckedWithItsReason) {
+  const std::string hundred_and_one = [] {
+    std::string list = "[";
+    for (int k = 0; k < 101; ++k) list += k == 0 ? "\"1 0\"" : ",\"1 0\"";
+    return list + "]";
+  }();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"op":"describe","rules":{"positions":4.9}})", "Positions must be a whole number from 1 to 6."},
+      {R"({"op":"describe","rules":{"positions":1e300}})", "Positions must be a whole number from 1 to 6."},
+      {R"({"op":"describe","rules":{"positions":true}})", "Positions must be a whole number from 1 to 6."},
+      {R"({"op":"describe","rules":{"positions":7}})", "Positions must be a whole number from 1 to 6."},
+      {R"({"op":"describe","rules":{"symbols":18446744073709551615}})", "Symbols must be a whole number from 2 to 10."},
+      {R"({"op":"describe","rules":{"symbols":-3}})", "Symbols must be a whole number from 2 to 10."},
+      {R"({"op":"describe","rules":{"repeats":1}})", "rules.repeats must be true or false"},
+      {R"({"op":"describe","rules":{"positions":5,"symbols":4}})",
+       "A code of 5 different symbols needs at least 5 symbols, not 4: give more symbols, fewer positions, or allow "
+       "repeats."},
+      {R"({"op":"describe","rules":{"symbols":6,"alphabet":"AABCDE"}})",
+       "The alphabet needs 6 different letters or digits, one for each symbol, not 'AABCDE'."},
+      {R"({"op":"describe","rules":[4,10]})", "rules must be an object"},
+      {R"({"op":"describe","budget":0})", "Seconds per search must be a number from 0.01 to 60."},
+      {R"({"op":"describe","budget":1e300})", "Seconds per search must be a number from 0.01 to 60."},
+      {R"({"op":"describe","budget":"2"})", "Seconds per search must be a number from 0.01 to 60."},
+      {R"({"op":"solver","seed":4294967296})", "seed must be a whole number from 0 to 4294967295"},
+      {R"({"op":"solver","seed":7.5})", "seed must be a whole number from 0 to 4294967295"},
+      {R"({"op":"play","evil":"yes"})", "evil must be true or false"},
+      {R"({"op":"coach","analyse":0})", "analyse must be true or false"},
+      {R"({"op":"solver","answers":"1 0"})", "answers must be a list"},
+      {R"({"op":"solver","answers":[1]})", "answers must be text"},
+      {R"({"op":"solver","answers":)" + hundred_and_one + "}", "answers holds at most 100 entries, not 101"},
+      {R"({"op":"coach","rows":)" + hundred_and_one + "}", "rows holds at most 100 entries, not 101"},
+      {R"({"op":7})", "op must be text"},
+      {R"({"op":"solver","strategy":"optimal","objective":"most"})", "objective is named or guessed"},
+      {R"({"op":"coach","rows":["0123:3A1B"]})",
+       "An earlier row is refused: The answer 3A1B is impossible: A and B are each 0 to 4, together at most 4, and "
+       "3A 1B cannot happen."},
+      {R"({"op":"coach","rules":{"positions":5,"symbols":10}})",
+       "The exact analysis takes games of at most 4 positions and 6561 codes; these rules have 5 positions and 30240 "
+       "codes."},
+      {"not json", "The request is not JSON."},
+      {"[]", "a request must be an object"},
+  };
+  for (const auto& [request, reason] : cases) {
+    const json reply = json::parse(web::answer_request(request));
+    EXPECT_EQ(reply.value("error", std::string()), reason) << request;
+  }
+}
+
+// A paste longer than any field takes is refused with the reason, never
+// cut and parsed in part (a row with more after it would be read without
+// it); what stands is unchanged.
+TEST(WebRequests, ALongPasteIsRefusedWithItsReason) {
+  std::string paste = "0123 1A2B";
+  paste.append(10000, ' ');
+  paste += 'x';
   for (const char* op : {"solver", "play", "coach"}) {
     const json reply = ask({{"op", op}, {"rules", classic_rules()}, {"first", "0123"}, {"input", paste}});
-    EXPECT_FALSE(reply.contains("error")) << op << " " << reply.dump();
-    if (std::string(op) == "play") {
-      EXPECT_EQ(reply["said"], json::array({std::string(NOT_A_GUESS)}));
-    } else {
-      EXPECT_TRUE(reply.contains("refused")) << op << " " << reply.dump();
-    }
+    EXPECT_EQ(reply["error"], "input is longer than 4000 characters") << op << " " << reply.dump();
   }
 }
 
