@@ -71,10 +71,7 @@ SearchGame::SearchGame(int positions, int symbols, bool repeats)
   for (std::size_t c = 0; c < n; ++c) {
     for (int p = 0; p < positions; ++p) symbol_sets_[c] |= 1u << codes_[c][p];
   }
-  // Left unset (rows are filled when first asked for), so the pages of a
-  // large table cost nothing until used; written as a plain new[] because
-  // not every standard library has make_unique_for_overwrite.
-  table_ = std::unique_ptr<AnswerClass[]>(new AnswerClass[n * n]);
+  blocks_.resize((n + ROWS_PER_BLOCK - 1) / ROWS_PER_BLOCK);
   row_ready_ = std::make_unique<std::atomic<bool>[]>(n);
 }
 
@@ -116,12 +113,23 @@ void SearchGame::fill_row(int g) const {
   auto& ready = row_ready_[static_cast<std::size_t>(g)];
   if (ready.load(std::memory_order_relaxed)) return;
   const std::size_t n = codes_.size();
-  AnswerClass* row = &table_[static_cast<std::size_t>(g) * n];
+  auto& block = blocks_[static_cast<std::size_t>(g / ROWS_PER_BLOCK)];
+  // Left unset, since every row is written before it is read: a plain
+  // new[], as not every standard library has make_unique_for_overwrite.
+  if (!block) block = std::unique_ptr<AnswerClass[]>(new AnswerClass[ROWS_PER_BLOCK * n]);
+  AnswerClass* row = block.get() + static_cast<std::size_t>(g % ROWS_PER_BLOCK) * n;
   const Digits& guess = codes_[static_cast<std::size_t>(g)];
   const std::uint32_t guess_symbols = symbol_sets_[static_cast<std::size_t>(g)];
   for (std::size_t s = 0; s < n; ++s) row[s] = answer_between(guess, guess_symbols, codes_[s], symbol_sets_[s]);
   rows_filled_.fetch_add(1, std::memory_order_relaxed);
   ready.store(true, std::memory_order_release);
+}
+
+void SearchGame::release_rows() const {
+  const std::lock_guard lock(row_guard_);
+  for (std::size_t g = 0; g < codes_.size(); ++g) row_ready_[g].store(false, std::memory_order_relaxed);
+  for (auto& block : blocks_) block.reset();
+  rows_filled_.store(0, std::memory_order_relaxed);
 }
 
 const SearchGame& four_of_ten() {
@@ -164,6 +172,9 @@ const SearchGame& search_game_for(const Rules& rules) {
 }
 
 void forget_search_games_except(const Rules& rules) {
+  // The classic game stays, as every program's tables are built on it; its
+  // rows go.
+  if (!rules.is_classic()) four_of_ten().release_rows();
   GamesMade& made = games_made();
   const std::lock_guard lock(made.guard);
   std::erase_if(made.games, [key = GameKey{rules.positions, rules.symbols, rules.repeats}](const auto& entry) {

@@ -70,8 +70,13 @@ class SearchGame {
   // from several threads at once.
   const AnswerClass* answers_to(int g) const {
     if (!row_ready_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) fill_row(g);
-    return &table_[static_cast<std::size_t>(g) * size()];
+    return blocks_[static_cast<std::size_t>(g / ROWS_PER_BLOCK)].get() +
+           static_cast<std::size_t>(g % ROWS_PER_BLOCK) * static_cast<std::size_t>(size());
   }
+  // Lets go of every row filled, to be worked out again when asked for:
+  // for a long session that moves to other rules.  No row asked for before
+  // may be in use.
+  void release_rows() const;
   // The same answer worked out from the two codes, with no row filled: for
   // work that touches a few codes of many guesses.
   AnswerClass computed_answer(int g, int s) const;
@@ -99,9 +104,11 @@ class SearchGame {
   AnswerClass answer_between(const Digits& guess, std::uint32_t guess_symbols, const Digits& secret,
                              std::uint32_t secret_symbols) const;
 
-  // Rows are filled on demand; table_ is left unset until then, so pages of
-  // rows never asked for are never touched.
-  std::unique_ptr<AnswerClass[]> table_;
+  // Rows are filled on demand, in blocks taken when their first row is:
+  // rows never asked for take no memory, where memory is not left unset
+  // until touched (in WebAssembly, all of it is counted once taken).
+  static constexpr int ROWS_PER_BLOCK = 64;
+  mutable std::vector<std::unique_ptr<AnswerClass[]>> blocks_;
   std::unique_ptr<std::atomic<bool>[]> row_ready_;
   std::array<std::array<AnswerClass, MAX_POSITIONS + 1>, MAX_POSITIONS + 1> class_by_a_b_{};
   std::vector<std::uint32_t> symbol_sets_;  // bit s set for each symbol s of a code

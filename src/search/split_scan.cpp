@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <array>
 
-// The AVX2 kernels exist only for x86, and ABGUESS_PLAIN_SCAN leaves them
-// out there too, so that the plain code can be tested on any machine.
+// The AVX2 kernels exist only for x86, the 128-bit ones only for
+// WebAssembly built with SIMD (the page), and ABGUESS_PLAIN_SCAN leaves
+// them out, so that the plain code can be tested on any machine.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(ABGUESS_PLAIN_SCAN)
 #define ABGUESS_AVX2_KERNELS 1
 #include <immintrin.h>
 #else
 #define ABGUESS_AVX2_KERNELS 0
+#endif
+#if defined(__wasm_simd128__) && !defined(ABGUESS_PLAIN_SCAN)
+#define ABGUESS_WASM_KERNELS 1
+#include <wasm_simd128.h>
+#else
+#define ABGUESS_WASM_KERNELS 0
 #endif
 
 namespace abguess {
@@ -63,7 +70,7 @@ void add_medium_plain(const SearchGame& game, const CodeIndex* set, int n, int f
   }
 }
 
-#if ABGUESS_AVX2_KERNELS
+#if ABGUESS_AVX2_KERNELS || ABGUESS_WASM_KERNELS
 // The rows of a set's codes, asked for once before the kernels read them
 // block after block.
 class RowPointers {
@@ -76,6 +83,67 @@ class RowPointers {
  private:
   std::array<const AnswerClass*, MEDIUM_SET> rows_{};
 };
+#endif
+
+#if ABGUESS_WASM_KERNELS
+// In WebAssembly's 128-bit vectors, sixteen guesses at a time for sets of
+// 16 to 255 codes: a byte counter per guess and answer, one comparison and
+// one subtraction per answer and candidate for the sixteen at once (its
+// variable shifts being per vector, not per lane, the word-wide counters
+// of the plain code do not vectorise).  Seven answers are counted in a
+// pass: their counters and the answers they count then stay in the
+// processor's sixteen vector registers, and two passes count all fourteen.
+// Smaller sets stay with the plain code: fourteen comparisons a code cost
+// more than one addition when there are few codes to add.
+constexpr int WASM_BLOCK = 16;
+constexpr int ANSWERS_A_PASS = 7;
+static_assert(2 * ANSWERS_A_PASS >= MAX_ANSWER_CLASSES, "two passes count every answer");
+using Planes = std::uint8_t[ANSWERS_A_PASS][WASM_BLOCK];
+
+void count_answers_wasm(const RowPointers& rows, int n, int g, int first, Planes& planes) {
+  v128_t plane[ANSWERS_A_PASS];
+  v128_t answer_of[ANSWERS_A_PASS];
+  for (int c = 0; c < ANSWERS_A_PASS; ++c) {
+    plane[c] = wasm_i8x16_splat(0);
+    answer_of[c] = wasm_i8x16_splat(static_cast<std::int8_t>(first + c));
+  }
+  for (int k = 0; k < n; ++k) {
+    const v128_t answers = wasm_v128_load(rows[k] + g);
+    for (int c = 0; c < ANSWERS_A_PASS; ++c) plane[c] = wasm_i8x16_sub(plane[c], wasm_i8x16_eq(answers, answer_of[c]));
+  }
+  for (int c = 0; c < ANSWERS_A_PASS; ++c) wasm_v128_store(planes[c], plane[c]);
+}
+
+// The counts of answers 0 to 7 as each guess's low word and of 8 up as its
+// high word, a byte each.
+void add_block_wasm(const RowPointers& rows, int n, int g, std::uint64_t* low, std::uint64_t* high) {
+  Planes first;
+  Planes second;
+  count_answers_wasm(rows, n, g, 0, first);
+  count_answers_wasm(rows, n, g, ANSWERS_A_PASS, second);
+  for (int i = 0; i < WASM_BLOCK; ++i) {
+    std::uint64_t low_word = 0;
+    std::uint64_t high_word = 0;
+    for (int c = 0; c < ANSWERS_A_PASS; ++c) low_word |= std::uint64_t{first[c][i]} << (8 * c);
+    // Answer 7, the first of the second pass, is the low word's last.
+    low_word |= std::uint64_t{second[0][i]} << (8 * ANSWERS_A_PASS);
+    for (int c = 1; c < ANSWERS_A_PASS; ++c) high_word |= std::uint64_t{second[c][i]} << (8 * (c - 1));
+    low[g + i] = low_word;
+    high[g + i] = high_word;
+  }
+}
+
+void add_medium_wasm(const SearchGame& game, const CodeIndex* set, int n, std::uint64_t* low, std::uint64_t* high) {
+  const int blocks_end = game.size() / WASM_BLOCK * WASM_BLOCK;
+  const RowPointers rows(game, set, n);
+  for (int g = 0; g < blocks_end; g += WASM_BLOCK) add_block_wasm(rows, n, g, low, high);
+  std::fill(low + blocks_end, low + game.size(), 0);
+  std::fill(high + blocks_end, high + game.size(), 0);
+  add_medium_plain(game, set, n, blocks_end, low, high);
+}
+#endif
+
+#if ABGUESS_AVX2_KERNELS
 
 // With AVX2, sixteen guesses at a time whose counters stay in registers
 // while the whole set is added: four answers widened to 64 bits, shifted
@@ -366,6 +434,7 @@ void SplitScanner::scan_small(const CodeIndex* set, int n) {
     return;
   }
 #endif
+
   std::fill(low_.begin(), low_.end(), 0);
   add_small_plain(game_, set, n, 0, low_.data());
 }
@@ -376,6 +445,10 @@ void SplitScanner::scan_medium(const CodeIndex* set, int n) {
     add_medium_avx2(game_, set, n, low_.data(), high_.data());
     return;
   }
+#endif
+#if ABGUESS_WASM_KERNELS
+  add_medium_wasm(game_, set, n, low_.data(), high_.data());
+  return;
 #endif
   std::fill(low_.begin(), low_.end(), 0);
   std::fill(high_.begin(), high_.end(), 0);

@@ -486,8 +486,9 @@ class PlayGame {
     } else {
       const GuessRead read = read_guess(line, notation_);
       if (read.problem != GuessProblem::None) {
-        say(read.problem == GuessProblem::NotAGuess ? not_a_guess_text(notation_)
-                                                    : not_a_play_text(notation_, Front::Page));
+        refused_ = read.problem == GuessProblem::NotAGuess ? not_a_guess_text(notation_)
+                                                           : not_a_play_text(notation_, Front::Page);
+        say(*refused_);
         return;
       }
       take_guess(read.code, say);
@@ -512,6 +513,9 @@ class PlayGame {
                {"found", found()},
                {"codes_left", host().codes_left().count()}};
     if (over_) reply["secret"] = notation_.text(host().secret());
+    // A line that is neither a guess nor a command: the page keeps it in
+    // its field to be put right.
+    if (refused_) reply["refused"] = *refused_;
     return reply;
   }
 
@@ -548,6 +552,7 @@ class PlayGame {
   GameRecord game_;
   std::vector<std::string> moves_;
   bool over_ = false;
+  std::optional<std::string> refused_;
 };
 
 PlayGame replayed_game(const Fields& request, const Notation& notation) {
