@@ -38,6 +38,10 @@ std::array<char, CODE_DIGITS + 1> code_text(Code c) {
 
 std::string code_string(Code code) { return code_text(code).data(); }
 
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string answer_text(Score answer) {
   return std::to_string(answer / 10) + "A" + std::to_string(answer % 10) + "B";
 }
@@ -74,6 +78,7 @@ std::string Notation::text(Code code) const {
 
 std::string Notation::kind() const {
   if (rules_.is_classic() && alphabet_ == DIGITS) return "four different digits";
+  if (rules_.positions == 1) return "1 symbol from " + alphabet_;
   return std::to_string(rules_.positions) + (rules_.repeats ? " symbols from " : " different symbols from ") + alphabet_;
 }
 

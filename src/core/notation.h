@@ -22,6 +22,9 @@ std::array<char, CODE_DIGITS + 1> code_text(Code c);
 // The same as a string.
 std::string code_string(Code code);
 
+// "1 guess", "3 guesses": a count with its noun.
+std::string counted(long long count, std::string_view one, std::string_view many);
+
 // "1A2B" for the score 12.
 std::string answer_text(Score answer);
 

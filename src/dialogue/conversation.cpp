@@ -91,6 +91,7 @@ bool Commands::run(const std::string& line) const {
 std::vector<std::string> Commands::help_lines() const {
   std::vector<std::string> lines;
   for (const Command& command : commands_) {
+    if (command.help.empty()) continue;  // runs when typed, not offered
     std::string line = "  " + command.shown;
     line += std::string(line.size() < HELP_COLUMN ? HELP_COLUMN - line.size() : 1, ' ');
     lines.push_back(line + command.help);

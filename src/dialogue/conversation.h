@@ -90,7 +90,8 @@ class Commands {
  public:
   using Handler = std::function<void(std::string_view argument)>;
 
-  // `names`: the spellings that run it; `shown`: how the help writes it.
+  // `names`: the spellings that run it; `shown`: how the help writes it;
+  // an empty `help` leaves it out of the help.
   void add(std::vector<std::string> names, std::string shown, std::string help, Handler handler,
            bool takes_argument = false);
   // Runs the command `line` names; false when it names none.

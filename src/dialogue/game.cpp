@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "answer_reader.h"
+#include "wrap.h"
 
 namespace abguess {
 
@@ -17,7 +18,14 @@ void Game::write_code_line(std::string_view prefix, Code g) {
 }
 
 void Game::refuse(std::string_view reason) {
-  out_ << reason << '\n' << PROMPT;
+  // The classic game's refusals are as they always were, one line each;
+  // under other rules they name the rules and are fitted to 80 columns.
+  if (options_.notation.rules().is_classic()) {
+    out_ << reason << '\n';
+  } else {
+    for (const std::string& line : fit_to_screen(std::string(reason))) out_ << line << '\n';
+  }
+  out_ << PROMPT;
   flush();
 }
 

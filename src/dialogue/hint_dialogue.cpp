@@ -65,6 +65,8 @@ HintDialogue::HintDialogue(std::istream& in, std::ostream& out, Analysis& analys
 void HintDialogue::run() {
   talk_.say(greeting(options_.notation));
   talk_.say(counting_text(analysis_.objective(), rules()));
+  // Before any row: the codes and the best first guess.
+  show_position();
   while (!quit_) {
     talk_.ask("Row " + std::to_string(rows_.size() + 1) + ": ");
     const std::optional<std::string> line = talk_.read_line();

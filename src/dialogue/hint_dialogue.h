@@ -25,6 +25,9 @@ inline constexpr std::string_view HINT_GREETING =
 inline constexpr std::string_view NO_ROWS_YET = "No rows yet.";
 inline constexpr std::string_view DROP_USAGE = "Type drop and the number of a row, such as drop 2.";
 
+// The most codes --list asks to be listed: more than any rules have.
+inline constexpr int MOST_LISTED = 1000000;
+
 struct HintOptions {
   int list = 10;  // list the codes left when at most this many
   std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each answer

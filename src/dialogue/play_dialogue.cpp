@@ -44,10 +44,14 @@ PlayDialogue::PlayDialogue(std::istream& in, std::ostream& out, std::function<Co
 }
 
 void PlayDialogue::add_commands() {
-  commands_.add({"hint"}, "hint", "the best next guess, exactly", [this](std::string_view) { hint(); });
+  // Under rules too large to search there are no hints and no review:
+  // hint still says so when typed, but the help does not offer it.
+  const bool searched = analysis_ != nullptr;
+  commands_.add({"hint"}, "hint", searched ? "the best next guess, exactly" : "", [this](std::string_view) { hint(); });
   commands_.add({"left"}, "left", "how many codes are still possible", [this](std::string_view) { show_left(); });
   commands_.add({"undo"}, "undo", "take back your last guess (it still counts)", [this](std::string_view) { take_back(); });
-  commands_.add({"give up", "giveup"}, "give up", "show the secret and the review", [this](std::string_view) { give_up(); });
+  commands_.add({"give up", "giveup"}, "give up", searched ? "show the secret and the review" : "show the secret",
+                [this](std::string_view) { give_up(); });
   commands_.add({"help"}, "help", "this list", [this](std::string_view) { show_help(); });
   commands_.add({"quit"}, "quit", "end (so does the end of input)", [this](std::string_view) { next_ = Next::Quit; });
 }
@@ -148,8 +152,13 @@ void PlayDialogue::show_help() {
   if (is_classic(notation())) {
     for (const std::string_view line : HELP_INTRO) talk_.say(line);
   } else {
-    talk_.say("Type a guess of " + notation().kind() + ", such as " + notation().example() + "; I answer with");
-    talk_.say("A (right symbol, right place) and B (right symbol, wrong place).");
+    // With repeats a symbol may stand in the secret more than once: B
+    // counts as the board game's white pegs do.
+    const std::string b = rules().repeats ? "B, for each symbol the fewer of its counts in your guess and in the "
+                                            "secret, summed, less A (the white pegs of the board game)"
+                                          : "B (right symbol, wrong place)";
+    talk_.say("Type a guess of " + notation().kind() + ", such as " + notation().example() +
+              "; I answer with A (right symbol, right place) and " + b + ".");
   }
   talk_.say("Commands:");
   for (const std::string& line : commands_.help_lines()) talk_.say(line);

@@ -163,7 +163,7 @@ std::string seconds_text(double seconds) {
 }
 
 std::string rules_text(const Rules& rules) {
-  return std::to_string(rules.positions) + " positions of " + std::to_string(rules.symbols) + " symbols" +
+  return counted(rules.positions, "position", "positions") + " of " + std::to_string(rules.symbols) + " symbols" +
          (rules.repeats ? " with repeats" : "");
 }
 
@@ -186,7 +186,7 @@ std::optional<std::string> CommandLine::settle_strategy() {
     }
     if (const auto too_large = search_limit_problem(rules)) {
       return "--strategy optimal has no strategy built in for these rules, and " + *too_large +
-             "; give --strategy classic or a FILE";
+             "; give --strategy classic (abguess-solve cannot write a strategy for them)";
     }
     strategy_search_needed_ = true;
     return std::nullopt;
@@ -230,7 +230,7 @@ std::optional<int> CommandLine::search_strategy_if_needed() {
   if (at_terminal) {
     options.progress = [start](double share) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::fprintf(stderr, "\rsearching the optimal strategy: %3.0f%% of the first answers, %.1f s   ", 100.0 * share,
+      std::fprintf(stderr, "\rsearching the optimal strategy: %3.0f%% of the codes solved, %.1f s   ", 100.0 * share,
                    seconds);
       std::fflush(stderr);
     };
@@ -324,7 +324,11 @@ std::string CommandLine::help() const {
   for (const CLI::Option* option : app_.get_options()) {
     if (option->get_lnames().empty() && option->get_snames().empty()) positionals.push_back(option);
   }
-  for (const CLI::Option* option : positionals) text += " [" + value_name(*option) + "...]";
+  // "CODE" for one argument, "ROW..." for any number.
+  const auto shown = [](const CLI::Option& option) {
+    return value_name(option) + (option.get_items_expected_max() > 1 ? "..." : "");
+  };
+  for (const CLI::Option* option : positionals) text += " [" + shown(*option) + "]";
   text += "\n\n";
   for (const std::string& line : wrap_words(app_.get_description(), SCREEN_WIDTH)) text += line + "\n";
   const auto entry = [&text](const std::string& left, const std::string& description) {
@@ -342,7 +346,7 @@ std::string CommandLine::help() const {
   };
   if (!positionals.empty()) {
     text += "\nArguments:\n";
-    for (const CLI::Option* option : positionals) entry(value_name(*option) + "...", option->get_description());
+    for (const CLI::Option* option : positionals) entry(shown(*option), option->get_description());
   }
   text += "\nOptions:\n";
   for (const CLI::Option* option : app_.get_options()) {

@@ -68,13 +68,15 @@ int evaluate_one(Code first, const abguess::StrategyChoice& choice, const abgues
   print_rules(notation);
   std::printf("strategy: %s\nfirst guess: %s\n", choice.name.c_str(), notation.text(first).c_str());
   print_distribution(result);
-  std::printf("worst (%d guesses):", result.tally.worst());
+  // Within 80 columns, whatever the length of the codes.
+  std::string worst = "worst (" + abguess::counted(result.tally.worst(), "guess", "guesses") + "):";
   const int shown = std::min<int>(WORST_SECRETS_SHOWN, static_cast<int>(result.worst_secrets.size()));
-  for (int i = 0; i < shown; ++i) std::printf(" %s", notation.text(result.worst_secrets[i]).c_str());
+  for (int i = 0; i < shown; ++i) worst += " " + notation.text(result.worst_secrets[i]);
   if (static_cast<int>(result.worst_secrets.size()) > shown) {
-    std::printf(" and %zu more", result.worst_secrets.size() - shown);
+    worst += " and " + std::to_string(result.worst_secrets.size() - shown) + " more";
   }
-  std::printf("\ntime: %.3f s\n", elapsed);
+  for (const std::string& line : abguess::fit_to_screen(worst)) std::printf("%s\n", line.c_str());
+  std::printf("time: %.3f s\n", elapsed);
   return 0;
 }
 
@@ -149,7 +151,7 @@ int evaluate_all(const abguess::StrategyChoice& choice, const abguess::Notation&
     print_first("best", totals.front());
     print_first("worst", totals.back());
   }
-  std::printf("time: %.1f s on %d threads\n", seconds_since(start), workers);
+  std::printf("time: %.1f s on %s\n", seconds_since(start), abguess::counted(workers, "thread", "threads").c_str());
   return 0;
 }
 

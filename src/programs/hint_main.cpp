@@ -69,10 +69,11 @@ int main(int argc, char** argv) {
   command_line.add_objective(options.objective,
                              "guessed: count every guess until the code is answered 4A 0B (default); named: count "
                              "as abguess does, done once one code is left");
+  // Any count of codes the rules may have.
   app.add_option("--list", options.list, "list the codes left when at most N (default 10)")
-      ->check(CLI::Range(0, 5040))
+      ->check(CLI::Range(0, abguess::MOST_LISTED))
       ->type_name("N");
-  command_line.expect("--list", "a whole number from 0 to 5040");
+  command_line.expect("--list", "a whole number from 0 to " + std::to_string(abguess::MOST_LISTED));
   command_line.add_seconds(options.seconds,
                            "seconds to search for one answer (default 2); past it the best guess found is shown "
                            "with its proven bound");

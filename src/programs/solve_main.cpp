@@ -86,11 +86,12 @@ class OutputFile {
   int error_ = 0;
 };
 
-// Progress on standard error while a long search runs, only at a terminal.
+// Progress on standard error while a long search runs, only at a terminal:
+// "42% of the codes solved", "42% of the positions worked out".
 std::function<void(double)> progress_line(const char* what, Clock::time_point start) {
   if (isatty(STDERR_FILENO) == 0) return {};
   return [what, start](double share) {
-    std::fprintf(stderr, "\r%3.0f%% of the first answers %s, %.1f s   ", 100.0 * share, what, seconds_since(start));
+    std::fprintf(stderr, "\r%3.0f%% of the %s, %.1f s   ", 100.0 * share, what, seconds_since(start));
     std::fflush(stderr);
   };
 }
@@ -164,14 +165,14 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   OutputFile out(options.early_path);
   if (!out.opened()) return out.report_failure(command_line);
   const auto start = Clock::now();
-  const auto progress = progress_line("done", start);
+  const auto progress = progress_line("positions worked out", start);
   const abguess::EarlyPositions table =
       abguess::compute_early_positions(game, options.objective, options.threads, first_answers, progress);
   end_progress_line(progress);
   out.write(table.text(game, options.objective));
   if (!out.finish()) return out.report_failure(command_line);
-  std::fprintf(stderr, "abguess-solve: early positions worked out in %.1f s on %d threads\n", seconds_since(start),
-               options.threads);
+  std::fprintf(stderr, "abguess-solve: early positions worked out in %.1f s on %s\n", seconds_since(start),
+               abguess::counted(options.threads, "thread", "threads").c_str());
   return command_line.finish_writing(EXIT_DONE);
 }
 
@@ -186,8 +187,12 @@ void write_strategy(const Options& options, const abguess::SearchReport& report,
 void print_strategy_report(const Options& options, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
   std::FILE* to = options.out_path == "-" ? stderr : stdout;
-  std::fprintf(to, "game: %d of %d digits%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
-              options.rules.symbols, options.rules.repeats ? " with repeats" : "", game.size(),
+  // The symbols are digits unless an alphabet names them otherwise.
+  const std::string& alphabet = options.notation.alphabet();
+  const bool digits = alphabet == std::string("0123456789").substr(0, alphabet.size());
+  const std::string symbols = std::to_string(options.rules.symbols) + (digits ? " digits" : " symbols (" + alphabet + ")");
+  std::fprintf(to, "game: %d of %s%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
+              symbols.c_str(), options.rules.repeats ? " with repeats" : "", game.size(),
               std::string(abguess::objective_name(options.objective)).c_str(), options.notation.text(report.strategy.nodes[0].guess).c_str());
   std::fprintf(to, "least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
               static_cast<double>(report.total) / game.size());
@@ -195,10 +200,10 @@ void print_strategy_report(const Options& options, const abguess::SearchGame& ga
   for (std::size_t g = 1; g < played.secrets_by_guesses.size(); ++g) {
     std::fprintf(to, " %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
   }
-  std::fprintf(to, "\nworst case: %d guesses\n", played.worst());
+  std::fprintf(to, "\nworst case: %s\n", abguess::counted(played.worst(), "guess", "guesses").c_str());
   std::fprintf(to, "decisions: %zu\n", report.strategy.nodes.size());
   std::fprintf(to, "positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
-  std::fprintf(to, "time: %.1f s on %d threads\n", seconds, options.threads);
+  std::fprintf(to, "time: %.1f s on %s\n", seconds, abguess::counted(options.threads, "thread", "threads").c_str());
 }
 
 int find_strategy(const Options& options, const abguess::CommandLine& command_line) {
@@ -211,7 +216,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   const auto start = Clock::now();
   abguess::SearchOptions search_options;
   search_options.threads = options.threads;
-  search_options.progress = progress_line("solved", start);
+  search_options.progress = progress_line("codes solved", start);
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
   const double seconds = seconds_since(start);
   end_progress_line(search_options.progress);

@@ -194,16 +194,29 @@ class WholeGameSearch {
 }  // namespace
 
 SearchReport search_optimal(const SearchGame& game, Objective objective, int first, const SearchOptions& options) {
-  return WholeGameSearch(game, objective, first, options).run();
+  SearchReport report = WholeGameSearch(game, objective, first, options).run();
+  // The parts that need no search are never counted as solved: done is all.
+  if (options.progress) options.progress(1.0);
+  return report;
 }
 
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
   const HistorySymmetry every_relabelling(game, {});
+  std::vector<int> firsts;
+  for (int first = 0; first < game.size(); ++first) {
+    if (every_relabelling.is_canonical(first)) firsts.push_back(first);
+  }
   std::optional<SearchReport> best;
   std::uint64_t positions = 0;
-  for (int first = 0; first < game.size(); ++first) {
-    if (!every_relabelling.is_canonical(first)) continue;
-    SearchReport report = search_optimal(game, objective, first, options);
+  for (std::size_t k = 0; k < firsts.size(); ++k) {
+    // One bar for the whole search: each first guess its share of it.
+    SearchOptions each = options;
+    if (options.progress) {
+      const double done = static_cast<double>(k);
+      const double shares = static_cast<double>(firsts.size());
+      each.progress = [&options, done, shares](double share) { options.progress((done + share) / shares); };
+    }
+    SearchReport report = search_optimal(game, objective, firsts[k], each);
     positions += report.positions;
     if (!best || report.total < best->total) best = std::move(report);
   }

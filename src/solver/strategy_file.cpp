@@ -15,8 +15,8 @@ constexpr std::string_view RULES_LINE = "# Rules: ";
 constexpr std::string_view OBJECTIVE_MARK = "for the A/B game, objective ";
 
 std::string rules_line(const Rules& rules) {
-  return std::string(RULES_LINE) + std::to_string(rules.positions) + " positions, " + std::to_string(rules.symbols) +
-         " symbols, " + (rules.repeats ? "repeats." : "no repeats.");
+  return std::string(RULES_LINE) + counted(rules.positions, "position", "positions") + ", " +
+         std::to_string(rules.symbols) + " symbols, " + (rules.repeats ? "repeats." : "no repeats.");
 }
 
 // Reads `expected` at the front of `text`, dropping it; false when it is
@@ -46,7 +46,9 @@ Rules parse_rules_line(std::string_view line) {
   Rules rules;
   std::string_view rest = line.substr(RULES_LINE.size());
   const std::optional<int> positions = take_count(rest);
-  if (!positions || !take(rest, " positions, ")) throw std::invalid_argument(form);
+  // "1 position", and "1 positions" as files written before said it.
+  const bool one = positions == 1 && take(rest, " position, ");
+  if (!positions || (!one && !take(rest, " positions, "))) throw std::invalid_argument(form);
   const std::optional<int> symbols = take_count(rest);
   if (!symbols || !take(rest, " symbols, ")) throw std::invalid_argument(form);
   if (rest == "repeats.") {

@@ -81,7 +81,11 @@ std::string on_screen(const std::string& line) {
 
 TEST(HintDialogue, ShowsTheGradeTheCodesLeftAndTheBestNextGuess) {
   const std::string out = run_hint("0123 0A1B\n4567 0A1B\n");
-  EXPECT_TRUE(out.starts_with(std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: "))
+  EXPECT_TRUE(out.starts_with(std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) +
+                              "\n5040 codes left.\n" +
+                              on_screen("Best next guess: 0123 (5.21 guesses on average from it on, 7 at worst; proven "
+                                        "best).") +
+                              "\nRow 1: "))
       << out;
   EXPECT_TRUE(contains(out, on_screen("Row 1, 0123: 5.21 guesses on average from this guess on, as from the best guess: "
                                       "none lost (proven).") + "\n"))
@@ -182,7 +186,9 @@ TEST(HintDialogue, TakesRowsBackWithUndoDropAndNew) {
 
 TEST(HintDialogue, QuitsAtQuitAndReadsCommandsInAnyCase) {
   const std::string out = run_hint("  QUIT \n0123 0A1B\n");
-  EXPECT_EQ(out, std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: ");
+  EXPECT_EQ(out, std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\n5040 codes left.\n" +
+                     on_screen("Best next guess: 0123 (5.21 guesses on average from it on, 7 at worst; proven best).") +
+                     "\nRow 1: ");
   EXPECT_TRUE(contains(run_hint("Help\n"), "  drop K   take back row K\n"));
 }
 

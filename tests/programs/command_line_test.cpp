@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_EVAL_BINARY, {"--first", "0123", "4567"}, "abguess-eval: give the first guess once, as CODE or --first"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--all", "--first", "0123"},
                   "abguess-eval: --all plays every first guess; give no first guess with it"},
-        UsageCase{ABGUESS_HINT_BINARY, {"--list", "x"}, "abguess-hint: --list takes a whole number from 0 to 5040, not 'x'"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--list", "x"}, "abguess-hint: --list takes a whole number from 0 to 1000000, not 'x'"},
         UsageCase{ABGUESS_PLAY_BINARY, {"--secret", "99"}, "abguess-play: --secret takes four different digits such as 0123, not '99'"},
         UsageCase{ABGUESS_SOLVE_BINARY, {"--threads", "0"}, "abguess-solve: --threads takes a whole number from 1 to 64, not '0'"},
         UsageCase{ABGUESS_HINT_BINARY, {"--threads", "65"}, "abguess-hint: --threads takes a whole number from 1 to 64, not '65'"},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "5", "--strategy", "optimal"},
                   "abguess-eval: --strategy optimal has no strategy built in for these rules, and the exact analysis "
                   "takes games of at most 4 positions and 6561 codes; these rules have 5 positions and 30240 codes; "
-                  "give --strategy classic or a FILE"},
+                  "give --strategy classic (abguess-solve cannot write a strategy for them)"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--mastermind", "--strategy", "optimal", "1234"},
                   "abguess-eval: this strategy plays from first guesses shaped like 1123, not 1234"},
         UsageCase{ABGUESS_HINT_BINARY, {"--positions", "5"},

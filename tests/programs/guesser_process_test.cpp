@@ -14,6 +14,7 @@
 #include "hint_dialogue.h"
 #include "notation.h"
 #include "report_format.h"
+#include "wrap.h"
 
 namespace abguess {
 namespace {
@@ -21,9 +22,21 @@ namespace {
 using testing::ChildProcess;
 using testing::run;
 
+// A line as a dialogue prints it: fitted to the screen.
+std::string on_screen(const std::string& line) {
+  std::string text;
+  for (const std::string& part : fit_to_screen(line)) text += (text.empty() ? "" : "\n") + part;
+  return text;
+}
+
 TEST(HintProgram, AnswersEachRowTypedAtOnceAndEndsWithTheInput) {
   ChildProcess child(ABGUESS_HINT_BINARY);
-  EXPECT_EQ(child.read_until("Row 1: "), std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) + "\nRow 1: ");
+  // Before any row, the codes and the best first guess.
+  EXPECT_EQ(child.read_until("Row 1: "), std::string(HINT_GREETING) + "\n" + counting_text(Objective::Guessed) +
+                                             "\n5040 codes left.\n" +
+                                             on_screen("Best next guess: 0123 (5.21 guesses on average from it on, 7 "
+                                                       "at worst; proven best).") +
+                                             "\nRow 1: ");
   child.type("0123 0A1B\n");
   const std::string first = child.read_until("Row 2: ");
   EXPECT_NE(first.find("1440 codes left.\nBest next guess: "), std::string::npos) << first;

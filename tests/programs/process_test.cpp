@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "abguess_version.h"
 #include "child_process.h"
+#include "dialogue_text.h"
 #include "game.h"
 #include "evaluation.h"
 #include "honest_game.h"
@@ -411,6 +413,56 @@ TEST(Solver, OutputFailuresAreToldWithTheirReason) {
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "abguess-solve: cannot write to standard output: " +
                           std::make_error_code(std::errc::no_space_on_device).message() + "\n");
+}
+
+// Texts a new user meets: counts with their nouns, symbols that are
+// letters called symbols, one code argument shown as one, and every line
+// within 80 columns (the classic game's refusals are one line each, as
+// they always were).
+TEST(Texts, CountTheirNounsAndFitEightyColumns) {
+  const auto lines_fit = [](const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.size() > 80) return false;
+    }
+    return true;
+  };
+  const Finished one = run(ABGUESS_SOLVE_BINARY, {"--positions", "1", "--symbols", "2", "--threads", "1", "--out", "-"});
+  EXPECT_NE(one.err.find("\nworst case: 1 guess\n"), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find(" on 1 thread\n"), std::string::npos) << one.err;
+  EXPECT_NE(one.out.find("# Rules: 1 position, 2 symbols, no repeats.\n"), std::string::npos) << one.out;
+  const Finished letters = run(ABGUESS_SOLVE_BINARY, {"--mastermind", "--alphabet", "RGBYOW"});
+  EXPECT_TRUE(letters.out.starts_with("game: 4 of 6 symbols (RGBYOW) with repeats, 1296 codes;")) << letters.out;
+  EXPECT_TRUE(run(ABGUESS_EVAL_BINARY, {"--positions", "1", "--symbols", "3"}).out.starts_with("rules: 1 symbol from 012, 3 codes\n"));
+  const Finished help = run(ABGUESS_EVAL_BINARY, {"--help"});
+  EXPECT_NE(help.out.find("Usage: abguess-eval [OPTIONS] [CODE]\n"), std::string::npos) << help.out;
+  // 142 secrets share the worst case of the optimal strategy.
+  const Finished worst = run(ABGUESS_EVAL_BINARY, {"--strategy", "optimal", "4567"});
+  EXPECT_NE(worst.out.find("worst (6 guesses): 0196 0286 "), std::string::npos) << worst.out;
+  EXPECT_NE(worst.out.find(" and 122 more\n"), std::string::npos) << worst.out;
+  EXPECT_TRUE(lines_fit(worst.out)) << worst.out;
+  const Finished refused = run(ABGUESS_BINARY, {"--positions", "6", "--repeats", "--first", "000000"}, "7 0\n0 1\n");
+  EXPECT_NE(refused.out.find("That answer is impossible: A and B are each 0 to 6, together at most 6, and 5A\n  1B cannot "
+                             "happen.\n"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_NE(refused.out.find("No code gives 000000 the answer 0A1B; please check it and type it again.\n"),
+            std::string::npos)
+      << refused.out;
+  const Finished classic = run(ABGUESS_BINARY, {"--first", "0123"}, "0 0\n4 1\n");
+  EXPECT_NE(classic.out.find(std::string(PROMPT) + std::string(IMPOSSIBLE_ANSWER) + "\n"), std::string::npos) << classic.out;
+}
+
+// abguess-play's help offers no hint where there are none, and under
+// repeats says what B counts.
+TEST(Texts, PlayHelpSaysWhatThereIs) {
+  const Finished large = run(ABGUESS_PLAY_BINARY, {"--positions", "6", "--repeats"}, "help\nquit\n");
+  EXPECT_EQ(large.out.find("  hint "), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("  give up  show the secret\n"), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("the white pegs"), std::string::npos) << large.out;
+  const Finished board = run(ABGUESS_PLAY_BINARY, {"--mastermind"}, "help\nquit\n");
+  EXPECT_NE(board.out.find("  hint     the best next guess, exactly\n"), std::string::npos) << board.out;
+  EXPECT_NE(board.out.find("  give up  show the secret and the review\n"), std::string::npos) << board.out;
 }
 
 TEST(Evaluator, BadArgumentsExitWithStatusTwo) {

@@ -106,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Published optima of games with repeats: 2 positions of 3 colours, 21;
 // the peg board game, 4 of 6, 5625 (Koyama and Lai, 1993); 4 of 7, 11228,
 // a mean of 4.676 (Ville, 2013).
+// With repeats one first guess of each pattern is searched in turn; the
+// progress is one bar for them all, never starting again.
+TEST(SearchWithRepeats, ShowsItsProgressAsOneBar) {
+  const SearchGame game(3, 4, true);
+  std::vector<double> shares;
+  SearchOptions options;
+  options.progress = [&shares](double share) { shares.push_back(share); };
+  search_optimal(game, Objective::Guessed, options);
+  ASSERT_FALSE(shares.empty());
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  EXPECT_DOUBLE_EQ(shares.back(), 1.0);
+  EXPECT_GE(shares.front(), 0.0);
+}
+
 TEST(SearchWithRepeats, ReachesThePublishedOptima) {
   const SearchOptions options{2, {}, {}};
   EXPECT_EQ(search_optimal(SearchGame(2, 3, true), Objective::Guessed, options).total, 21);
