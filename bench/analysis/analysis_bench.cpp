@@ -25,11 +25,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "notation.h"
-#include "parallel.h"
-#include "rows.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "core/notation.h"
+#include "core/parallel.h"
+#include "analysis/rows.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "search.h"
-#include "search_game.h"
-#include "split_scan.h"
+#include "search/search.h"
+#include "search/search_game.h"
+#include "search/split_scan.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "chooser.h"
-#include "classic_strategy.h"
-#include "evaluation.h"
+#include "solver/chooser.h"
+#include "solver/classic_strategy.h"
+#include "solver/evaluation.h"
 #include "reference_chooser.h"
-#include "rules.h"
-#include "store.h"
+#include "core/rules.h"
+#include "core/store.h"
 
 namespace {
 

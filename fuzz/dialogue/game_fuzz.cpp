@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "answer_reader.h"
-#include "classic_strategy.h"
-#include "code.h"
-#include "game.h"
+#include "text/answer_reader.h"
+#include "solver/classic_strategy.h"
+#include "core/code.h"
+#include "dialogue/game.h"
 #include "memory_input.h"
-#include "optimal_strategy.h"
-#include "store.h"
+#include "solver/optimal_strategy.h"
+#include "core/store.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 #include "fuzz_rules.h"
-#include "hint_dialogue.h"
-#include "line_input.h"
+#include "dialogue/hint_dialogue.h"
+#include "text/line_input.h"
 #include "memory_input.h"
-#include "row_reader.h"
-#include "rows.h"
+#include "text/row_reader.h"
+#include "analysis/rows.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "adversary.h"
-#include "analysis.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
 #include "fuzz_rules.h"
-#include "notation.h"
-#include "play_dialogue.h"
-#include "rows.h"
+#include "core/notation.h"
+#include "dialogue/play_dialogue.h"
+#include "analysis/rows.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "evaluation.h"
-#include "optimal_strategy.h"
-#include "strategy_file.h"
+#include "solver/evaluation.h"
+#include "solver/optimal_strategy.h"
+#include "solver/strategy_file.h"
 
 namespace {
 

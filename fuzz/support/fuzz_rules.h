@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "notation.h"
-#include "rules.h"
+#include "core/notation.h"
+#include "core/rules.h"
 
 namespace abguess::fuzzing {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "answer_reader.h"
+#include "text/answer_reader.h"
 #include "memory_input.h"
 
 namespace {

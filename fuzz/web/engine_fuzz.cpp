@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_rules.h"
-#include "notation.h"
-#include "rules.h"
+#include "core/notation.h"
+#include "core/rules.h"
 #include "web_engine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "adversary.h"
+#include "analysis/adversary.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "early_positions.h"
-#include "search_game.h"
-#include "set_search.h"
+#include "search/early_positions.h"
+#include "search/search_game.h"
+#include "search/set_search.h"
 
 namespace abguess {
 

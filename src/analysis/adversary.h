@@ -15,9 +15,9 @@
 #include <optional>
 #include <span>
 
-#include "figure.h"
-#include "rows.h"
-#include "rules.h"
+#include "analysis/figure.h"
+#include "analysis/rows.h"
+#include "core/rules.h"
 
 namespace abguess {
 

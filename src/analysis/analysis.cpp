@@ -1,12 +1,12 @@
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <algorithm>
 
-#include "early_positions.h"
-#include "quick_strategy.h"
-#include "search_game.h"
-#include "set_search.h"
-#include "shared_search.h"
+#include "search/early_positions.h"
+#include "search/quick_strategy.h"
+#include "search/search_game.h"
+#include "search/set_search.h"
+#include "search/shared_search.h"
 
 namespace abguess {
 

@@ -23,11 +23,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "code.h"
-#include "figure.h"
-#include "rows.h"
-#include "rules.h"
-#include "split_scan.h"
+#include "core/code.h"
+#include "analysis/figure.h"
+#include "analysis/rows.h"
+#include "core/rules.h"
+#include "search/split_scan.h"
 
 namespace abguess {
 

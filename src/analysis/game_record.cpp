@@ -1,4 +1,4 @@
-#include "game_record.h"
+#include "analysis/game_record.h"
 
 namespace abguess {
 

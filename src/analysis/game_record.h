@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "code.h"
-#include "host.h"
-#include "review.h"
+#include "core/code.h"
+#include "analysis/host.h"
+#include "analysis/review.h"
 
 namespace abguess {
 

@@ -1,6 +1,6 @@
-#include "host.h"
+#include "analysis/host.h"
 
-#include "adversary.h"
+#include "analysis/adversary.h"
 
 namespace abguess {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "rows.h"
-#include "rules.h"
+#include "analysis/rows.h"
+#include "core/rules.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "review.h"
+#include "analysis/review.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "adversary.h"
-#include "analysis.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "rows.h"
+#include "analysis/rows.h"
 
 #include <algorithm>
 #include <map>

@@ -7,12 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "code.h"
-#include "code_set.h"
-#include "row.h"
-#include "rules.h"
-#include "search_game.h"
-#include "store.h"
+#include "core/code.h"
+#include "core/code_set.h"
+#include "core/row.h"
+#include "core/rules.h"
+#include "search/search_game.h"
+#include "core/store.h"
 
 namespace abguess {
 

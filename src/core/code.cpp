@@ -1,4 +1,4 @@
-#include "code.h"
+#include "core/code.h"
 
 #include <algorithm>
 

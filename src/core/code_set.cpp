@@ -1,4 +1,4 @@
-#include "code_set.h"
+#include "core/code_set.h"
 
 #include <algorithm>
 #include <array>

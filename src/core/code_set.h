@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "code.h"
-#include "rules.h"
-#include "store.h"
+#include "core/code.h"
+#include "core/rules.h"
+#include "core/store.h"
 
 namespace abguess {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "code.h"
-#include "rules.h"
+#include "core/code.h"
+#include "core/rules.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "objective.h"
+#include "core/objective.h"
 
 namespace abguess {
 

@@ -3,7 +3,7 @@
 // answers are all rows.
 #pragma once
 
-#include "code.h"
+#include "core/code.h"
 
 namespace abguess {
 

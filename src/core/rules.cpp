@@ -1,4 +1,4 @@
-#include "rules.h"
+#include "core/rules.h"
 
 #include <algorithm>
 #include <array>

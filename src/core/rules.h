@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "code.h"
+#include "core/code.h"
 
 namespace abguess {
 

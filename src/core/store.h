@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "code.h"
-#include "rules.h"
+#include "core/code.h"
+#include "core/rules.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "tally.h"
+#include "core/tally.h"
 
 namespace abguess {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <streambuf>
 
-#include "conversation.h"
-#include "line_editor.h"
+#include "dialogue/conversation.h"
+#include "dialogue/line_editor.h"
 
 namespace abguess {
 

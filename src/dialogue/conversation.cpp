@@ -1,9 +1,9 @@
-#include "conversation.h"
+#include "dialogue/conversation.h"
 
 #include <system_error>
 
-#include "line_input.h"
-#include "wrap.h"
+#include "text/line_input.h"
+#include "text/wrap.h"
 
 namespace abguess {
 

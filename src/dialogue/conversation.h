@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "line_editor.h"
+#include "dialogue/line_editor.h"
 
 namespace abguess {
 

@@ -1,10 +1,10 @@
-#include "game.h"
+#include "dialogue/game.h"
 
 #include <string>
 #include <system_error>
 
-#include "answer_reader.h"
-#include "wrap.h"
+#include "text/answer_reader.h"
+#include "text/wrap.h"
 
 namespace abguess {
 

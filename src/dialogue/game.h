@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
-#include "conversation.h"
-#include "dialogue_text.h"
-#include "notation.h"
-#include "store.h"
-#include "strategy.h"
+#include "core/code.h"
+#include "dialogue/conversation.h"
+#include "text/dialogue_text.h"
+#include "core/notation.h"
+#include "core/store.h"
+#include "solver/strategy.h"
 
 namespace abguess {
 

@@ -1,12 +1,12 @@
-#include "hint_dialogue.h"
+#include "dialogue/hint_dialogue.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "dialogue_text.h"
-#include "line_input.h"
-#include "report_format.h"
-#include "row_reader.h"
+#include "text/dialogue_text.h"
+#include "text/line_input.h"
+#include "text/report_format.h"
+#include "text/row_reader.h"
 
 namespace abguess {
 

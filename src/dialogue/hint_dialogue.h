@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "conversation.h"
-#include "notation.h"
-#include "rows.h"
+#include "analysis/analysis.h"
+#include "dialogue/conversation.h"
+#include "core/notation.h"
+#include "analysis/rows.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "line_editor.h"
+#include "dialogue/line_editor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <editline/readline.h>
 #include <unistd.h>
 
-#include "line_input.h"
+#include "text/line_input.h"
 
 namespace abguess {
 

@@ -1,10 +1,10 @@
-#include "play_dialogue.h"
+#include "dialogue/play_dialogue.h"
 
-#include "dialogue_text.h"
-#include "guess_reader.h"
-#include "line_input.h"
-#include "play_text.h"
-#include "report_format.h"
+#include "text/dialogue_text.h"
+#include "text/guess_reader.h"
+#include "text/line_input.h"
+#include "text/play_text.h"
+#include "text/report_format.h"
 
 namespace abguess {
 

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "conversation.h"
-#include "game_record.h"
-#include "host.h"
-#include "notation.h"
-#include "play_text.h"
-#include "review.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "dialogue/conversation.h"
+#include "analysis/game_record.h"
+#include "analysis/host.h"
+#include "core/notation.h"
+#include "text/play_text.h"
+#include "analysis/review.h"
 
 namespace abguess {
 

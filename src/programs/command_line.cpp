@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "programs/command_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "abguess_version.h"
-#include "notation.h"
-#include "optimal_strategy.h"
-#include "parallel.h"
-#include "search.h"
-#include "search_game.h"
+#include "core/notation.h"
+#include "solver/optimal_strategy.h"
+#include "core/parallel.h"
+#include "search/search.h"
+#include "search/search_game.h"
 
 namespace abguess {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "code.h"
-#include "notation.h"
-#include "rules.h"
-#include "strategies.h"
-#include "objective.h"
-#include "wrap.h"
+#include "core/code.h"
+#include "core/notation.h"
+#include "core/rules.h"
+#include "solver/strategies.h"
+#include "core/objective.h"
+#include "text/wrap.h"
 
 namespace abguess {
 

@@ -9,13 +9,13 @@
 
 #include <unistd.h>
 
-#include "code.h"
-#include "command_line.h"
-#include "evaluation.h"
-#include "notation.h"
-#include "parallel.h"
-#include "store.h"
-#include "strategies.h"
+#include "core/code.h"
+#include "programs/command_line.h"
+#include "solver/evaluation.h"
+#include "core/notation.h"
+#include "core/parallel.h"
+#include "core/store.h"
+#include "solver/strategies.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <system_error>
 #include <vector>
 
-#include "analysis.h"
-#include "command_line.h"
-#include "console.h"
-#include "hint_dialogue.h"
-#include "parallel.h"
-#include "report_format.h"
-#include "row_reader.h"
-#include "search_game.h"
+#include "analysis/analysis.h"
+#include "programs/command_line.h"
+#include "dialogue/console.h"
+#include "dialogue/hint_dialogue.h"
+#include "core/parallel.h"
+#include "text/report_format.h"
+#include "text/row_reader.h"
+#include "search/search_game.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <unistd.h>
 
-#include "code.h"
-#include "command_line.h"
-#include "console.h"
-#include "game.h"
-#include "strategies.h"
-#include "random.h"
-#include "store.h"
+#include "core/code.h"
+#include "programs/command_line.h"
+#include "dialogue/console.h"
+#include "dialogue/game.h"
+#include "solver/strategies.h"
+#include "solver/random.h"
+#include "core/store.h"
 
 namespace {
 

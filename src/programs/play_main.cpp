@@ -6,16 +6,16 @@
 #include <string>
 #include <system_error>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "code.h"
-#include "command_line.h"
-#include "console.h"
-#include "parallel.h"
-#include "play_dialogue.h"
-#include "random.h"
-#include "rows.h"
-#include "search_game.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "core/code.h"
+#include "programs/command_line.h"
+#include "dialogue/console.h"
+#include "core/parallel.h"
+#include "dialogue/play_dialogue.h"
+#include "solver/random.h"
+#include "analysis/rows.h"
+#include "search/search_game.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 
 #include <unistd.h>
 
-#include "adversary.h"
-#include "command_line.h"
-#include "early_positions.h"
-#include "notation.h"
-#include "parallel.h"
-#include "search.h"
-#include "search_game.h"
-#include "strategy_file.h"
-#include "strategy_tree.h"
+#include "analysis/adversary.h"
+#include "programs/command_line.h"
+#include "search/early_positions.h"
+#include "core/notation.h"
+#include "core/parallel.h"
+#include "search/search.h"
+#include "search/search_game.h"
+#include "solver/strategy_file.h"
+#include "solver/strategy_tree.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "early_positions.h"
+#include "search/early_positions.h"
 
 #include <algorithm>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 
-#include "notation.h"
-#include "parallel.h"
-#include "set_search.h"
+#include "core/notation.h"
+#include "core/parallel.h"
+#include "search/set_search.h"
 
 namespace abguess {
 

@@ -26,8 +26,8 @@
 #include <tuple>
 #include <vector>
 
-#include "search_game.h"
-#include "split_scan.h"
+#include "search/search_game.h"
+#include "search/split_scan.h"
 
 namespace abguess {
 

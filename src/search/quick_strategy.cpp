@@ -1,4 +1,4 @@
-#include "quick_strategy.h"
+#include "search/quick_strategy.h"
 
 #include <algorithm>
 #include <array>

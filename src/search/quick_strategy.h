@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "search_game.h"
-#include "set_search.h"
-#include "strategy_tree.h"
+#include "search/search_game.h"
+#include "search/set_search.h"
+#include "solver/strategy_tree.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "search.h"
+#include "search/search.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "parallel.h"
+#include "core/parallel.h"
 #include <utility>
 
 namespace abguess {

@@ -11,10 +11,10 @@
 #include <functional>
 #include <vector>
 
-#include "search_game.h"
-#include "set_search.h"
-#include "split_scan.h"
-#include "tally.h"
+#include "search/search_game.h"
+#include "search/set_search.h"
+#include "search/split_scan.h"
+#include "core/tally.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "search_game.h"
+#include "search/search_game.h"
 
 #include <map>
 #include <memory>

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "code.h"
-#include "rules.h"
+#include "core/code.h"
+#include "core/rules.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "search_memory.h"
+#include "search/search_memory.h"
 
 #include <algorithm>
 #include <vector>

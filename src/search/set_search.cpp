@@ -1,4 +1,4 @@
-#include "set_search.h"
+#include "search/set_search.h"
 
 #include <algorithm>
 #include <unordered_set>

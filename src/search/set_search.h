@@ -36,10 +36,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "search_game.h"
-#include "search_memory.h"
-#include "split_scan.h"
-#include "strategy_tree.h"
+#include "search/search_game.h"
+#include "search/search_memory.h"
+#include "search/split_scan.h"
+#include "solver/strategy_tree.h"
 
 namespace abguess {
 

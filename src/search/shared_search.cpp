@@ -1,11 +1,11 @@
-#include "shared_search.h"
+#include "search/shared_search.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_set>
 
-#include "parallel.h"
+#include "core/parallel.h"
 
 namespace abguess {
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "set_search.h"
+#include "search/set_search.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "split_scan.h"
+#include "search/split_scan.h"
 
 #include <algorithm>
 #include <array>

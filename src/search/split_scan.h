@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "objective.h"
-#include "search_game.h"
+#include "core/objective.h"
+#include "search/search_game.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "chooser.h"
+#include "solver/chooser.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
-#include "code.h"
-#include "rules.h"
-#include "store.h"
+#include "core/code.h"
+#include "core/rules.h"
+#include "core/store.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "classic_strategy.h"
+#include "solver/classic_strategy.h"
 
 namespace abguess {
 

@@ -1,8 +1,8 @@
 // The classic strategy: the guess chooser's pick among the live codes.
 #pragma once
 
-#include "chooser.h"
-#include "strategy.h"
+#include "solver/chooser.h"
+#include "solver/strategy.h"
 
 namespace abguess {
 

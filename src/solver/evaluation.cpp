@@ -1,13 +1,13 @@
-#include "evaluation.h"
+#include "solver/evaluation.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <deque>
 
-#include "parallel.h"
+#include "core/parallel.h"
 
-#include "store.h"
+#include "core/store.h"
 
 namespace abguess {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "code.h"
-#include "rules.h"
-#include "strategy.h"
-#include "tally.h"
+#include "core/code.h"
+#include "core/rules.h"
+#include "solver/strategy.h"
+#include "core/tally.h"
 
 namespace abguess {
 

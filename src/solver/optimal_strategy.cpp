@@ -1,4 +1,4 @@
-#include "optimal_strategy.h"
+#include "solver/optimal_strategy.h"
 
 #include <algorithm>
 #include <numeric>

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
-#include "objective.h"
-#include "rules.h"
-#include "strategy.h"
-#include "strategy_file.h"
-#include "strategy_tree.h"
+#include "core/code.h"
+#include "core/objective.h"
+#include "core/rules.h"
+#include "solver/strategy.h"
+#include "solver/strategy_file.h"
+#include "solver/strategy_tree.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "solver/random.h"
 
 #include <vector>
 

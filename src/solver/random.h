@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "store.h"
-#include "strategy.h"
+#include "core/store.h"
+#include "solver/strategy.h"
 
 namespace abguess {
 

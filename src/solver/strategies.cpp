@@ -1,7 +1,7 @@
-#include "strategies.h"
+#include "solver/strategies.h"
 
-#include "classic_strategy.h"
-#include "optimal_strategy.h"
+#include "solver/classic_strategy.h"
+#include "solver/optimal_strategy.h"
 
 namespace abguess {
 

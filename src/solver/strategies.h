@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "strategy.h"
-#include "strategy_file.h"
+#include "solver/strategy.h"
+#include "solver/strategy_file.h"
 
 namespace abguess {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <span>
 
-#include "code.h"
-#include "row.h"
-#include "store.h"
+#include "core/code.h"
+#include "core/row.h"
+#include "core/store.h"
 
 namespace abguess {
 

@@ -1,11 +1,11 @@
-#include "strategy_file.h"
+#include "solver/strategy_file.h"
 
 #include <charconv>
 #include <optional>
 #include <vector>
 
-#include "notation.h"
-#include "store.h"
+#include "core/notation.h"
+#include "core/store.h"
 
 namespace abguess {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "objective.h"
-#include "rules.h"
-#include "strategy_tree.h"
+#include "core/objective.h"
+#include "core/rules.h"
+#include "solver/strategy_tree.h"
 
 namespace abguess {
 

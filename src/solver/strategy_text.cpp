@@ -1,8 +1,8 @@
-#include "strategy_text.h"
+#include "solver/strategy_text.h"
 
 #include <stdexcept>
 
-#include "notation.h"
+#include "core/notation.h"
 
 namespace abguess {
 

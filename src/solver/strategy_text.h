@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
+#include "core/code.h"
 
 namespace abguess {
 

@@ -1,10 +1,10 @@
-#include "strategy_tree.h"
+#include "solver/strategy_tree.h"
 
 #include <map>
 #include <stdexcept>
 
-#include "notation.h"
-#include "strategy_text.h"
+#include "core/notation.h"
+#include "solver/strategy_text.h"
 
 namespace abguess {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
-#include "rules.h"
+#include "core/code.h"
+#include "core/rules.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "answer_reader.h"
+#include "text/answer_reader.h"
 
 #include <limits>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "dialogue_text.h"
+#include "text/dialogue_text.h"
 
 #include <vector>
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
-#include "notation.h"
-#include "row.h"
-#include "store.h"
+#include "core/code.h"
+#include "core/notation.h"
+#include "core/row.h"
+#include "core/store.h"
 
 namespace abguess {
 

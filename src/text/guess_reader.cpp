@@ -1,8 +1,8 @@
-#include "guess_reader.h"
+#include "text/guess_reader.h"
 
 #include <optional>
 
-#include "notation.h"
+#include "core/notation.h"
 
 namespace abguess {
 

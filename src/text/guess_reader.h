@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "code.h"
-#include "notation.h"
+#include "core/code.h"
+#include "core/notation.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "line_input.h"
+#include "text/line_input.h"
 
 namespace abguess {
 

@@ -1,6 +1,6 @@
-#include "play_text.h"
+#include "text/play_text.h"
 
-#include "report_format.h"
+#include "text/report_format.h"
 
 namespace abguess {
 

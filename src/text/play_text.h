@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "code.h"
-#include "dialogue_text.h"
-#include "notation.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "core/code.h"
+#include "text/dialogue_text.h"
+#include "core/notation.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "report_format.h"
+#include "text/report_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dialogue_text.h"
+#include "text/dialogue_text.h"
 
 namespace abguess {
 

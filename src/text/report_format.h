@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "notation.h"
-#include "review.h"
+#include "analysis/analysis.h"
+#include "core/notation.h"
+#include "analysis/review.h"
 
 namespace abguess {
 

@@ -1,11 +1,11 @@
-#include "row_reader.h"
+#include "text/row_reader.h"
 
 #include <sstream>
 #include <string>
 
-#include "answer_reader.h"
-#include "dialogue_text.h"
-#include "guess_reader.h"
+#include "text/answer_reader.h"
+#include "text/dialogue_text.h"
+#include "text/guess_reader.h"
 
 namespace abguess {
 

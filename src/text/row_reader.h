@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue_text.h"
-#include "notation.h"
-#include "rows.h"
+#include "text/dialogue_text.h"
+#include "core/notation.h"
+#include "analysis/rows.h"
 
 namespace abguess {
 

@@ -1,4 +1,4 @@
-#include "wrap.h"
+#include "text/wrap.h"
 
 #include <algorithm>
 #include <sstream>

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "rules.h"
-#include "early_positions.h"
-#include "optimal_strategy.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "core/rules.h"
+#include "search/early_positions.h"
+#include "solver/optimal_strategy.h"
 #include "reference_search.h"
-#include "rows.h"
-#include "search_game.h"
-#include "set_search.h"
-#include "shared_search.h"
+#include "analysis/rows.h"
+#include "search/search_game.h"
+#include "search/set_search.h"
+#include "search/shared_search.h"
 
 namespace abguess {
 namespace {

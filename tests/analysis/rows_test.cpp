@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "rows.h"
+#include "analysis/rows.h"
 
 namespace abguess {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "code.h"
-#include "notation.h"
+#include "core/code.h"
+#include "core/notation.h"
 
 namespace abguess {
 namespace {

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "code.h"
-#include "notation.h"
-#include "rules.h"
+#include "core/code.h"
+#include "core/notation.h"
+#include "core/rules.h"
 
 namespace abguess {
 namespace {

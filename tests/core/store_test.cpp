@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "store.h"
+#include "core/store.h"
 
 namespace abguess {
 namespace {

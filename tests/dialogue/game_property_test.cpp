@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "classic_strategy.h"
-#include "notation.h"
-#include "rules.h"
-#include "game.h"
+#include "solver/classic_strategy.h"
+#include "core/notation.h"
+#include "core/rules.h"
+#include "dialogue/game.h"
 #include "honest_game.h"
 
 namespace abguess {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "classic_strategy.h"
-#include "game.h"
-#include "optimal_strategy.h"
+#include "solver/classic_strategy.h"
+#include "dialogue/game.h"
+#include "solver/optimal_strategy.h"
 #include "honest_game.h"
 
 namespace abguess {

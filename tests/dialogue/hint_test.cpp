@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "dialogue_text.h"
-#include "hint_dialogue.h"
-#include "report_format.h"
-#include "row_reader.h"
-#include "rows.h"
-#include "wrap.h"
+#include "analysis/analysis.h"
+#include "text/dialogue_text.h"
+#include "dialogue/hint_dialogue.h"
+#include "text/report_format.h"
+#include "text/row_reader.h"
+#include "analysis/rows.h"
+#include "text/wrap.h"
 
 namespace abguess {
 namespace {

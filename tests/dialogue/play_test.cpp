@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "adversary.h"
-#include "analysis.h"
-#include "dialogue_text.h"
-#include "guess_reader.h"
-#include "host.h"
-#include "play_dialogue.h"
-#include "notation.h"
-#include "rules.h"
-#include "report_format.h"
-#include "review.h"
-#include "rows.h"
-#include "search_game.h"
+#include "analysis/adversary.h"
+#include "analysis/analysis.h"
+#include "text/dialogue_text.h"
+#include "text/guess_reader.h"
+#include "analysis/host.h"
+#include "dialogue/play_dialogue.h"
+#include "core/notation.h"
+#include "core/rules.h"
+#include "text/report_format.h"
+#include "analysis/review.h"
+#include "analysis/rows.h"
+#include "search/search_game.h"
 
 namespace abguess {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "abguess_version.h"
 #include "child_process.h"
-#include "command_line.h"
+#include "programs/command_line.h"
 #include "terminal.h"
 
 namespace abguess {

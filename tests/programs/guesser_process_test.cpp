@@ -11,10 +11,10 @@
 
 #include "abguess_version.h"
 #include "child_process.h"
-#include "hint_dialogue.h"
-#include "notation.h"
-#include "report_format.h"
-#include "wrap.h"
+#include "dialogue/hint_dialogue.h"
+#include "core/notation.h"
+#include "text/report_format.h"
+#include "text/wrap.h"
 
 namespace abguess {
 namespace {

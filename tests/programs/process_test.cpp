@@ -14,13 +14,13 @@
 
 #include "abguess_version.h"
 #include "child_process.h"
-#include "dialogue_text.h"
-#include "game.h"
-#include "evaluation.h"
+#include "text/dialogue_text.h"
+#include "dialogue/game.h"
+#include "solver/evaluation.h"
 #include "honest_game.h"
-#include "optimal_strategy.h"
-#include "random.h"
-#include "store.h"
+#include "solver/optimal_strategy.h"
+#include "solver/random.h"
+#include "core/store.h"
 
 namespace abguess {
 namespace {

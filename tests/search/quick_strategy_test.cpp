@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "quick_strategy.h"
-#include "search.h"
-#include "set_search.h"
+#include "search/quick_strategy.h"
+#include "search/search.h"
+#include "search/set_search.h"
 
 namespace abguess {
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "search_game.h"
-#include "search_memory.h"
-#include "set_search.h"
+#include "search/search_game.h"
+#include "search/search_memory.h"
+#include "search/set_search.h"
 
 namespace abguess {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "reference_search.h"
-#include "search.h"
-#include "search_game.h"
-#include "split_scan.h"
+#include "search/search.h"
+#include "search/search_game.h"
+#include "search/split_scan.h"
 
 namespace abguess {
 namespace {

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "chooser.h"
+#include "solver/chooser.h"
 #include "reference_chooser.h"
-#include "store.h"
+#include "core/store.h"
 
 namespace abguess {
 namespace {

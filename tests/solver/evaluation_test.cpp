@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "classic_strategy.h"
-#include "evaluation.h"
+#include "solver/classic_strategy.h"
+#include "solver/evaluation.h"
 #include "honest_game.h"
 
 namespace abguess {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "evaluation.h"
-#include "game.h"
+#include "solver/evaluation.h"
+#include "dialogue/game.h"
 #include "honest_game.h"
-#include "optimal_strategy.h"
-#include "rules.h"
-#include "strategy_file.h"
-#include "store.h"
+#include "solver/optimal_strategy.h"
+#include "core/rules.h"
+#include "solver/strategy_file.h"
+#include "core/store.h"
 
 namespace abguess {
 namespace {

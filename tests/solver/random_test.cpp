@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "random.h"
-#include "store.h"
+#include "solver/random.h"
+#include "core/store.h"
 
 namespace abguess {
 namespace {

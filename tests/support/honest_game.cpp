@@ -3,8 +3,8 @@
 #include <memory>
 #include <sstream>
 
-#include "classic_strategy.h"
-#include "game.h"
+#include "solver/classic_strategy.h"
+#include "dialogue/game.h"
 
 namespace abguess::testing {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "code.h"
-#include "game.h"
-#include "store.h"
-#include "strategy.h"
+#include "core/code.h"
+#include "dialogue/game.h"
+#include "core/store.h"
+#include "solver/strategy.h"
 
 namespace abguess::testing {
 

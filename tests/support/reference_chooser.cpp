@@ -1,7 +1,7 @@
 #include "reference_chooser.h"
 
-#include "chooser.h"
-#include "rules.h"
+#include "solver/chooser.h"
+#include "core/rules.h"
 
 namespace abguess::testing {
 

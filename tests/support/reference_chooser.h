@@ -3,7 +3,7 @@
 // exactly the same slot on every store.
 #pragma once
 
-#include "store.h"
+#include "core/store.h"
 
 namespace abguess::testing {
 

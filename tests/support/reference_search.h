@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "search.h"
-#include "search_game.h"
+#include "search/search.h"
+#include "search/search_game.h"
 
 namespace abguess::testing {
 

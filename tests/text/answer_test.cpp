@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "answer_reader.h"
+#include "text/answer_reader.h"
 
 namespace abguess {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "report_format.h"
-#include "review.h"
+#include "text/report_format.h"
+#include "analysis/review.h"
 
 namespace abguess {
 namespace {

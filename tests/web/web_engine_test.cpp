@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
-#include "dialogue_text.h"
-#include "notation.h"
-#include "play_text.h"
-#include "rules.h"
+#include "text/dialogue_text.h"
+#include "core/notation.h"
+#include "text/play_text.h"
+#include "core/rules.h"
 #include "web_engine.h"
 
 namespace abguess {
