@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/code.h"
+#include "core/pair_score.h"
 #include "core/rules.h"
 #include "core/store.h"
 
@@ -39,37 +40,21 @@ class GuessChooser {
   int choose(const Store& store);
 
  private:
-  // A score in compact form, 7 * A + (A + B) with A + B at most six: equal
-  // exactly when the scores are equal.
-  static constexpr int SCORE_CLASSES = 7 * MOST_POSITIONS + MOST_POSITIONS + 1;
-
-  struct Signature {
-    std::uint32_t digit_set;      // bit d set for each digit d of the code
-    std::uint32_t packed_digits;  // digit of position p in byte p
-  };
-
-  static Signature signature_of(Code c);
-  static std::uint8_t score_class(Signature x, Signature y);
-
-  // Any rules: the symbol of position p in byte p, and how many times
-  // each symbol appears in four bits per symbol.
-  struct RuleSignature {
-    std::uint64_t packed_symbols;
-    std::uint64_t symbol_counts;
-  };
-  static RuleSignature rule_signature_of(const Rules& rules, Code c);
-  static std::uint8_t rule_score_class(int positions, RuleSignature x, RuleSignature y);
+  // A score in compact form, as PairScore classes it: equal exactly when
+  // the scores are equal.
+  static constexpr int SCORE_CLASSES = PairScore::PAIR_CLASSES;
 
   int sample_store(const Store& store, int add);
-  void score_sampled_pairs(int sampled);
-  void score_sampled_pairs_under(const Rules& rules, int sampled);
+  template <bool REPEATS, bool FOUR_POSITIONS>
+  void score_sampled_pairs(int positions, int sampled);
   int lowest_total_index(int sampled) const;
 
-  // The sampled codes' signatures, one array per field so that a row of
-  // scores is computed many codes at a time.
-  std::array<std::uint32_t, MAXIMUM> sampled_digit_sets_{};
-  std::array<std::uint32_t, MAXIMUM> sampled_packed_digits_{};
-  std::array<RuleSignature, MAXIMUM> sampled_rule_signatures_{};
+  // The sampled codes, prepared for scoring, one array per field so that a
+  // row of scores is computed many codes at a time.
+  std::array<std::uint64_t, MAXIMUM> sampled_symbols_{};
+  std::array<std::uint32_t, MAXIMUM> sampled_symbols_of_four_{};  // the same in 32 bits, for four positions
+  std::array<std::uint32_t, MAXIMUM> sampled_sets_{};
+  std::array<std::uint64_t, MAXIMUM> sampled_counts_{};
   std::array<std::array<std::uint8_t, MAXIMUM>, MAXIMUM> pair_class_{};
   std::array<std::array<std::uint16_t, SCORE_CLASSES>, MAXIMUM> class_counts_{};
 };
