@@ -31,13 +31,14 @@ std::vector<CodeIndex> random_set(int n) {
 // Every one of the 5040 guesses' splits of a set of `n` codes.
 void BM_ScanEveryGuess(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  abguess::SplitScanner scanner(four_of_ten(), abguess::Objective::Named);
+  abguess::AnswerRows rows(four_of_ten());
+  abguess::SplitScanner scanner(rows, abguess::Objective::Named);
   const std::vector<CodeIndex> set = random_set(n);
   std::vector<int> guesses(four_of_ten().size());
   for (int g = 0; g < four_of_ten().size(); ++g) guesses[g] = g;
-  std::vector<std::uint64_t> packed;
+  std::vector<abguess::SplitSummary> splits;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scanner.scan(set.data(), n, four_of_ten().possible_answers(), guesses, packed));
+    benchmark::DoNotOptimize(scanner.scan(set.data(), n, four_of_ten().possible_answers(), guesses, splits));
   }
 }
 BENCHMARK(BM_ScanEveryGuess)->Arg(8)->Arg(15)->Arg(100)->Arg(255)->Unit(benchmark::kMicrosecond);

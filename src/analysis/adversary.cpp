@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/early_positions.h"
+#include "search/answer_rows.h"
 #include "search/search_game.h"
 #include "search/set_search.h"
 
@@ -30,19 +31,22 @@ std::pair<AnswerClass, int> largest_class(const SearchGame& game, const std::arr
   return {static_cast<AnswerClass>(best), counts[best]};
 }
 
+// With each answer worked out from the codes: no row is made, for work
+// that may not take long or is done once.
 std::pair<AnswerClass, int> evil_class(const SearchGame& game, const std::vector<CodeIndex>& set, int g) {
   std::array<int, MAX_ANSWER_CLASSES> counts{};
-  const AnswerClass* row = game.answers_to(g);
-  for (const CodeIndex c : set) ++counts[row[c]];
+  for (const CodeIndex c : set) ++counts[game.answer(g, c)];
   return largest_class(game, counts);
 }
 
-// The same with each answer worked out from the codes: no row of the
-// table is read, for work that may not take long.
-std::pair<AnswerClass, int> evil_class_computed(const SearchGame& game, const std::vector<CodeIndex>& set, int g) {
+// The same from the rows a search keeps.
+std::pair<AnswerClass, int> evil_class(AnswerRows& rows, const std::vector<CodeIndex>& set, int g,
+                                       std::vector<AnswerClass>& answers) {
   std::array<int, MAX_ANSWER_CLASSES> counts{};
-  for (const CodeIndex c : set) ++counts[game.computed_answer(g, c)];
-  return largest_class(game, counts);
+  const int n = static_cast<int>(set.size());
+  rows.answers_to(g, set.data(), n, answers.data());
+  for (int k = 0; k < n; ++k) ++counts[answers[static_cast<std::size_t>(k)]];
+  return largest_class(rows.game(), counts);
 }
 
 // The set's own codes weighed at a set when the quick line of play is out
@@ -79,7 +83,8 @@ int par_lower_bound(int codes) {
 
 class ParSearch::Engine {
  public:
-  explicit Engine(const Rules& rules) : game_(search_game_for(rules)) {}
+  explicit Engine(const Rules& rules)
+      : game_(search_game_for(rules)), rows_(game_), answers_(static_cast<std::size_t>(game_.size())) {}
 
   // par() of `set`, with a guess reaching it; within the deadline, else the
   // best strategy found quickly and what was proven.
@@ -157,6 +162,10 @@ class ParSearch::Engine {
   void forget_least_useful();
 
   const SearchGame& game_;
+  // Mutable: the rows kept, and room for one guess's answers to a set,
+  // change as the const weighing of candidates reads them.
+  mutable AnswerRows rows_;
+  mutable std::vector<AnswerClass> answers_;
   std::unordered_map<CodeSet, Known> memory_;
   std::size_t memory_limit_ = DEFAULT_MEMORY_LIMIT;
   std::optional<Clock::time_point> deadline_;
@@ -177,7 +186,7 @@ std::vector<ParSearch::Engine::Candidate> ParSearch::Engine::candidates(const st
     // a large set can run past the deadline.
     if (g % GUESSES_BETWEEN_CHECKS == 0 && deadline_ && Clock::now() >= *deadline_) throw SearchInterrupted();
     if (!symmetry.is_canonical(g)) continue;
-    const auto [answer, kept] = evil_class(game_, set, g);
+    const auto [answer, kept] = evil_class(rows_, set, g, answers_);
     if (kept == n) continue;  // learns nothing
     found.push_back({kept, !key.test(g), g, answer});
   }
@@ -188,9 +197,10 @@ std::vector<ParSearch::Engine::Candidate> ParSearch::Engine::candidates(const st
 std::vector<CodeIndex> ParSearch::Engine::kept_by(const std::vector<CodeIndex>& set,
                                                   const Candidate& candidate) const {
   std::vector<CodeIndex> part;
-  const AnswerClass* row = game_.answers_to(candidate.guess);
-  for (const CodeIndex c : set) {
-    if (row[c] == candidate.answer) part.push_back(c);
+  const int n = static_cast<int>(set.size());
+  rows_.answers_to(candidate.guess, set.data(), n, answers_.data());
+  for (int k = 0; k < n; ++k) {
+    if (answers_[static_cast<std::size_t>(k)] == candidate.answer) part.push_back(set[static_cast<std::size_t>(k)]);
   }
   return part;
 }
@@ -201,7 +211,7 @@ ParSearch::Engine::Candidate ParSearch::Engine::quick_candidate(const std::vecto
   Candidate best{n + 1, false, -1, 0};
   for (int k = 0; k < tried; ++k) {
     const int g = set[static_cast<std::size_t>(static_cast<long long>(k) * n / tried)];
-    const auto [answer, kept] = evil_class_computed(game_, set, g);
+    const auto [answer, kept] = evil_class(game_, set, g);
     // Its own answer is exact, so a code of the set always keeps fewer.
     if (kept < best.kept) best = {kept, false, g, answer};
   }
@@ -229,7 +239,7 @@ int ParSearch::Engine::greedy_par(const std::vector<CodeIndex>& set, std::vector
   // Kept codes counted directly, as the quick choice counted them.
   std::vector<CodeIndex> kept;
   for (const CodeIndex c : set) {
-    if (game_.computed_answer(best->guess, c) == best->answer) kept.push_back(c);
+    if (game_.answer(best->guess, c) == best->answer) kept.push_back(c);
   }
   int below = -1;
   return 1 + greedy_par(kept, std::move(history), &below, full_scans_until);
@@ -299,7 +309,7 @@ ParValue ParSearch::par(std::span<const Row> rows, std::optional<Clock::time_poi
     for (const Row& row : rows) {
       if (row.answer != evil_answer(CodeSet().set(), row.guess) || codes_fitting(row) != set) continue;
       const Relabelling back = to_first_guess(game, index_of_code(row.guess)).inverse();
-      const Code best = code_at(back.apply(game, index_of_code(BEST_AFTER_0123)));
+      const Code best = code_at(game.relabelled(index_of_code(BEST_AFTER_0123), back));
       return {PAR_AFTER_FIRST_GUESS, best, PAR_AFTER_FIRST_GUESS};
     }
   }

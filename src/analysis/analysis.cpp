@@ -40,6 +40,7 @@ class Analysis::Engine {
   Figure guess_total(const CodeSet& set, std::span<const Row> rows, Code g, Clock::time_point deadline);
 
   std::size_t memory_entries() const { return search_.memory_entries(); }
+  std::uint64_t rows_made() const { return shared_.rows_made(); }
 
  private:
   std::optional<NextGuess> early_value(const CodeSet& set, std::span<const Row> rows) const;
@@ -86,7 +87,7 @@ std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::
   if (early_ == nullptr) return std::nullopt;
   const SearchGame& game = game_;
   const auto found = [&game](const EarlyValue& entry, const Relabelling& to_table) {
-    const int best = to_table.inverse().apply(game, entry.best_guess);
+    const int best = game.relabelled(entry.best_guess, to_table.inverse());
     return NextGuess{code_at(best), {entry.total, entry.total}, entry.worst};
   };
   if (set.all()) return whole_game_value();
@@ -100,10 +101,10 @@ std::optional<NextGuess> Analysis::Engine::early_value(const CodeSet& set, std::
     }
     for (std::size_t j = 0; j < rows.size(); ++j) {
       if (j == i || (fits[i] & fits[j]) != set) continue;
-      const int second = to_first.apply(game, index_of_code(rows[j].guess));
+      const int second = game.relabelled(index_of_code(rows[j].guess), to_first);
       const Relabelling to_second = to_canonical_second(game, second);
       const auto entry =
-          early_->after_two(class_of(rows[i].answer), to_second.apply(game, second), class_of(rows[j].answer));
+          early_->after_two(class_of(rows[i].answer), game.relabelled(second, to_second), class_of(rows[j].answer));
       if (entry) return found(*entry, to_second.after(to_first));
     }
   }
@@ -183,6 +184,7 @@ Objective Analysis::objective() const { return engine_->objective(); }
 const Rules& Analysis::rules() const { return engine_->rules(); }
 
 std::size_t Analysis::memory_entries() const { return engine_->memory_entries(); }
+std::uint64_t Analysis::rows_made() const { return engine_->rows_made(); }
 
 GuessesLost guesses_lost(const RowGrade& grade) {
   return {std::max(0, grade.yours.lower - grade.best.total), grade.yours.total - grade.best.lower};

@@ -91,6 +91,9 @@ class Analysis {
   const Rules& rules() const;
   // Sets remembered now.
   std::size_t memory_entries() const;
+  // Rows of answers its searches have worked out so far: each costs a pass
+  // over every code of the game.
+  std::uint64_t rows_made() const;
 
   // total(S) for the codes fitting `rows`, with a guess reaching it and its
   // worst case.  These three throw NoCodeFits when no code fits the rows.

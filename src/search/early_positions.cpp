@@ -17,13 +17,8 @@ constexpr int FIRST_GUESS = 0;  // 0123
 constexpr int SMALLEST_LISTED = 3;
 
 int parse_code_index(const SearchGame& game, const std::string& text) {
-  Digits digits{};
-  if (static_cast<int>(text.size()) != game.positions()) throw std::invalid_argument("not a code: " + text);
-  for (int p = 0; p < game.positions(); ++p) {
-    if (text[p] < '0' || text[p] > '9') throw std::invalid_argument("not a code: " + text);
-    digits[p] = static_cast<std::uint8_t>(text[p] - '0');
-  }
-  const int index = game.index_of(digits);
+  const std::optional<Code> code = Notation(game.rules()).parse(text);
+  const int index = code ? game.index_of_code(*code) : -1;
   if (index < 0) throw std::invalid_argument("not a code: " + text);
   return index;
 }
@@ -54,37 +49,16 @@ EarlyValue solve_exactly(SetSearch& search, const std::vector<CodeIndex>& set, s
 
 }  // namespace
 
-int Relabelling::apply(const SearchGame& game, int code) const {
-  const Digits& d = game.digits(code);
-  Digits image{};
-  for (int p = 0; p < game.positions(); ++p) image[position_to[p]] = symbol_to[d[p]];
-  return game.index_of(image);
-}
-
-Relabelling Relabelling::inverse() const {
-  Relabelling back;
-  for (int p = 0; p < MAX_POSITIONS; ++p) back.position_to[position_to[p]] = static_cast<std::uint8_t>(p);
-  for (int s = 0; s < MAX_SYMBOLS; ++s) back.symbol_to[symbol_to[s]] = static_cast<std::uint8_t>(s);
-  return back;
-}
-
-Relabelling Relabelling::after(const Relabelling& first) const {
-  Relabelling both;
-  for (int p = 0; p < MAX_POSITIONS; ++p) both.position_to[p] = position_to[first.position_to[p]];
-  for (int s = 0; s < MAX_SYMBOLS; ++s) both.symbol_to[s] = symbol_to[first.symbol_to[s]];
-  return both;
-}
-
 Relabelling to_first_guess(const SearchGame& game, int first) {
   Relabelling map;
   std::array<bool, MAX_SYMBOLS> used{};
-  const Digits& d = game.digits(first);
+  const PositionSymbols& d = game.symbols_of(first);
   for (int p = 0; p < game.positions(); ++p) {
     map.symbol_to[d[p]] = static_cast<std::uint8_t>(p);
     used[d[p]] = true;
   }
   int next = game.positions();
-  for (int s = 0; s < MAX_SYMBOLS; ++s) {
+  for (int s = 0; s < MOST_SYMBOLS; ++s) {
     if (!used[s]) map.symbol_to[s] = static_cast<std::uint8_t>(next++);
   }
   return map;
@@ -92,10 +66,11 @@ Relabelling to_first_guess(const SearchGame& game, int first) {
 
 Relabelling to_canonical_second(const SearchGame& game, int second) {
   const int positions = game.positions();
-  std::array<std::uint8_t, MAX_POSITIONS> to{0, 1, 2, 3};
+  // Every order of the positions, the ones past the game's staying put.
+  std::array<std::uint8_t, MOST_POSITIONS> to{0, 1, 2, 3, 4, 5};
   Relabelling best;
   int best_image = -1;
-  const Digits& d = game.digits(second);
+  const PositionSymbols& d = game.symbols_of(second);
   do {
     // Keeping 0123 in place forces symbol p to wherever position p goes;
     // the other symbols take the least free names in the order the image
@@ -126,7 +101,7 @@ Relabelling to_canonical_second(const SearchGame& game, int second) {
       map.symbol_to[s] = static_cast<std::uint8_t>(next);
       taken[next] = true;
     }
-    const int image = map.apply(game, second);
+    const int image = game.relabelled(second, map);
     if (best_image < 0 || image < best_image) {
       best_image = image;
       best = map;

@@ -31,19 +31,6 @@
 
 namespace abguess {
 
-// A renaming of symbols and positions of the four-of-ten game: position p
-// goes to position_to[p], symbol s becomes symbol_to[s].  Answers do not
-// change under it.
-struct Relabelling {
-  std::array<std::uint8_t, MAX_POSITIONS> position_to{0, 1, 2, 3};
-  std::array<std::uint8_t, MAX_SYMBOLS> symbol_to{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-
-  int apply(const SearchGame& game, int code) const;
-  Relabelling inverse() const;
-  // This one after `first`.
-  Relabelling after(const Relabelling& first) const;
-};
-
 // The relabelling that takes `first` to 0123 (the other symbols kept in order).
 Relabelling to_first_guess(const SearchGame& game, int first);
 // A relabelling keeping 0123 that takes `second` to the least code it can:

@@ -25,7 +25,7 @@ int QuickStrategy::finest_own_code(const CodeIndex* set, int n) const {
   for (int k = 0; k < tried; ++k) {
     const int g = set[static_cast<long long>(k) * n / tried];
     std::array<int, MAX_ANSWER_CLASSES> sizes{};
-    for (int i = 0; i < n; ++i) ++sizes[game_.computed_answer(g, set[i])];
+    for (int i = 0; i < n; ++i) ++sizes[game_.answer(g, set[i])];
     long long spread = 0;
     for (const int size : sizes) spread += static_cast<long long>(size) * size;
     if (best_spread < 0 || spread < best_spread) {
@@ -66,10 +66,10 @@ QuickStrategyResult QuickStrategy::of(const CodeIndex* set, int n, std::vector<i
   // by the scans above, while they have time.
   std::vector<CodeIndex> parts(static_cast<std::size_t>(n));
   std::array<int, MAX_ANSWER_CLASSES + 1> start{};
-  for (int i = 0; i < n; ++i) ++start[game_.computed_answer(g, set[i]) + 1];
+  for (int i = 0; i < n; ++i) ++start[game_.answer(g, set[i]) + 1];
   for (int a = 0; a < game_.answer_classes(); ++a) start[a + 1] += start[a];
   std::array<int, MAX_ANSWER_CLASSES + 1> fill = start;
-  for (int i = 0; i < n; ++i) parts[static_cast<std::size_t>(fill[game_.computed_answer(g, set[i])]++)] = set[i];
+  for (int i = 0; i < n; ++i) parts[static_cast<std::size_t>(fill[game_.answer(g, set[i])]++)] = set[i];
   // Only a set that holds a code twice can be left whole by its own code
   // (but for a single code, found by it).
   for (int a = 0; a < game_.answer_classes(); ++a) {

@@ -8,8 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/parallel.h"
 #include <utility>
+
+#include "core/parallel.h"
+#include "search/answer_table.h"
 
 namespace abguess {
 
@@ -201,6 +203,10 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, int fir
 }
 
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
+  // Each first guess's searches read the same rows: the table they share
+  // is kept from the first to the last.
+  const std::shared_ptr<AnswerTable> rows_for_every_first =
+      AnswerTable::fits(game) ? AnswerTable::of(game) : nullptr;
   const HistorySymmetry every_relabelling(game, {});
   std::vector<int> firsts;
   for (int first = 0; first < game.size(); ++first) {

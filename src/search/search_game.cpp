@@ -1,5 +1,7 @@
 #include "search/search_game.h"
 
+#include "core/notation.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,176 +12,86 @@
 
 namespace abguess {
 
-namespace {
-
-// Codes in ascending order: the same order as their decimal values.
-void enumerate_codes(int positions, int symbols, bool repeats, Digits& partial, int depth, std::uint32_t used,
-                     std::vector<Digits>& out) {
-  if (depth == positions) {
-    out.push_back(partial);
-    return;
+SearchGame::SearchGame(const Rules& rules) : space_(code_space(rules)), pairs_(rules) {
+  if (rules_problem(rules) || rules.positions > MAX_POSITIONS || rules.code_count() > MOST_SEARCHED_CODES) {
+    throw std::invalid_argument("the exact search takes games of at most " + std::to_string(MAX_POSITIONS) +
+                                " positions and " + std::to_string(MOST_SEARCHED_CODES) + " codes");
   }
-  for (int s = 0; s < symbols; ++s) {
-    if (!repeats && (used & (1u << s)) != 0) continue;
-    partial[depth] = static_cast<std::uint8_t>(s);
-    enumerate_codes(positions, symbols, repeats, partial, depth + 1, used | (1u << s), out);
-  }
-}
-
-// Symbols two codes share anywhere, each counted as often as both have it.
-int shared_with_repeats(const Digits& x, const Digits& y, int positions, int symbols) {
-  std::array<int, MAX_SYMBOLS> in_x{};
-  std::array<int, MAX_SYMBOLS> in_y{};
-  for (int p = 0; p < positions; ++p) {
-    ++in_x[x[p]];
-    ++in_y[y[p]];
-  }
-  int shared = 0;
-  for (int s = 0; s < symbols; ++s) shared += std::min(in_x[s], in_y[s]);
-  return shared;
-}
-
-}  // namespace
-
-SearchGame::SearchGame(int positions, int symbols, bool repeats)
-    : positions_(positions), symbols_(symbols), repeats_(repeats) {
-  if (positions < 1 || positions > MAX_POSITIONS || symbols < 1 || symbols > MAX_SYMBOLS ||
-      (!repeats && symbols < positions)) {
-    throw std::invalid_argument(
-        "a game needs 1 to 4 positions and 1 to 10 symbols, without repeats at least as many symbols as positions");
-  }
+  const int positions = rules.positions;
   for (int a = 0; a <= positions; ++a) {
     for (int b = 0; a + b <= positions; ++b) {
       if (!(a == positions - 1 && b == 1)) answers_.emplace_back(a, b);
     }
   }
-  Digits partial{};
-  enumerate_codes(positions, symbols, repeats, partial, 0, 0, codes_);
-  int values = 1;
-  for (int p = 0; p < positions; ++p) values *= symbols;
-  index_by_value_.assign(values, -1);
-  for (std::size_t c = 0; c < codes_.size(); ++c) {
-    int value = 0;
-    for (int p = 0; p < positions; ++p) value = value * symbols + codes_[c][p];
-    index_by_value_[value] = static_cast<int>(c);
-  }
   for (std::size_t c = 0; c < answers_.size(); ++c) {
-    class_by_a_b_[answers_[c].first][answers_[c].second] = static_cast<AnswerClass>(c);
+    const auto [a, b] = answers_[c];
+    class_of_pair_[static_cast<std::size_t>(PairScore::class_of_score(10 * a + b))] = static_cast<AnswerClass>(c);
   }
-  const std::size_t n = codes_.size();
-  symbol_sets_.assign(n, 0);
+  const auto n = static_cast<std::size_t>(space_.size());
+  prepared_.reserve(n);
+  symbols_.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
-    for (int p = 0; p < positions; ++p) symbol_sets_[c] |= 1u << codes_[c][p];
+    const Code code = space_.code_at(static_cast<int>(c));
+    prepared_.push_back(pairs_.prepare(code));
+    for (int p = 0; p < positions; ++p) symbols_[c][static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(symbol_at(rules, code, p));
+    prepared_symbols_.push_back(prepared_.back().symbols);
+    prepared_sets_.push_back(prepared_.back().set);
+    prepared_counts_.push_back(prepared_.back().counts);
   }
-  blocks_.resize((n + ROWS_PER_BLOCK - 1) / ROWS_PER_BLOCK);
-  row_ready_ = std::make_unique<std::atomic<bool>[]>(n);
 }
 
-namespace {
-
-// How many symbols each set of symbols holds.  Without the processor's own
-// bit count (which the build does not assume), a library call for every
-// pair of codes took most of the time of filling a row.
-constexpr std::array<std::uint8_t, 1u << MAX_SYMBOLS> SYMBOLS_IN = [] {
-  std::array<std::uint8_t, 1u << MAX_SYMBOLS> count{};
-  for (std::size_t set = 1; set < count.size(); ++set) count[set] = static_cast<std::uint8_t>(count[set >> 1] + (set & 1));
-  return count;
-}();
-
-}  // namespace
-
-// The answer of two codes with their digits and symbol sets at hand.
-inline AnswerClass SearchGame::answer_between(const Digits& guess, std::uint32_t guess_symbols, const Digits& secret,
-                                              std::uint32_t secret_symbols) const {
-  int a = 0;
-  for (int p = 0; p < positions_; ++p) a += guess[p] == secret[p] ? 1 : 0;
-  // Without repeats, symbols shared anywhere are the common bits of the
-  // two codes' symbol sets.
-  const int shared =
-      repeats_ ? shared_with_repeats(guess, secret, positions_, symbols_) : SYMBOLS_IN[guess_symbols & secret_symbols];
-  return class_by_a_b_[a][shared - a];
+template <bool REPEATS>
+void SearchGame::fill_row_as(int g, AnswerClass* row) const {
+  const auto guess = static_cast<std::size_t>(g);
+  const std::uint64_t symbols = prepared_symbols_[guess];
+  const std::uint32_t set = prepared_sets_[guess];
+  const std::uint64_t counts = prepared_counts_[guess];
+  const int positions = this->positions();
+  const std::size_t n = prepared_symbols_.size();
+  const std::uint64_t* all_symbols = prepared_symbols_.data();
+  const std::uint32_t* all_sets = prepared_sets_.data();
+  const std::uint64_t* all_counts = prepared_counts_.data();
+  const AnswerClass* class_of_pair = class_of_pair_.data();
+  for (std::size_t s = 0; s < n; ++s) {
+    const int shared = REPEATS ? PairScore::shared_with_repeats(counts, all_counts[s])
+                               : PairScore::set_size(set & all_sets[s]);
+    row[s] = class_of_pair[7 * PairScore::in_place(symbols, all_symbols[s], positions) + shared];
+  }
 }
 
-AnswerClass SearchGame::computed_answer(int g, int s) const {
-  const auto gi = static_cast<std::size_t>(g);
-  const auto si = static_cast<std::size_t>(s);
-  return answer_between(codes_[gi], symbol_sets_[gi], codes_[si], symbol_sets_[si]);
-}
-
-void SearchGame::fill_row(int g) const {
-  // Rows are filled under the lock, one thread at a time; once a row is
-  // marked ready it never changes, so readers need no lock.
-  const std::lock_guard lock(row_guard_);
-  auto& ready = row_ready_[static_cast<std::size_t>(g)];
-  if (ready.load(std::memory_order_relaxed)) return;
-  const std::size_t n = codes_.size();
-  auto& block = blocks_[static_cast<std::size_t>(g / ROWS_PER_BLOCK)];
-  // Left unset, since every row is written before it is read: a plain
-  // new[], as not every standard library has make_unique_for_overwrite.
-  if (!block) block = std::unique_ptr<AnswerClass[]>(new AnswerClass[ROWS_PER_BLOCK * n]);
-  AnswerClass* row = block.get() + static_cast<std::size_t>(g % ROWS_PER_BLOCK) * n;
-  const Digits& guess = codes_[static_cast<std::size_t>(g)];
-  const std::uint32_t guess_symbols = symbol_sets_[static_cast<std::size_t>(g)];
-  for (std::size_t s = 0; s < n; ++s) row[s] = answer_between(guess, guess_symbols, codes_[s], symbol_sets_[s]);
-  rows_filled_.fetch_add(1, std::memory_order_relaxed);
-  ready.store(true, std::memory_order_release);
-}
-
-void SearchGame::release_rows() const {
-  const std::lock_guard lock(row_guard_);
-  for (std::size_t g = 0; g < codes_.size(); ++g) row_ready_[g].store(false, std::memory_order_relaxed);
-  for (auto& block : blocks_) block.reset();
-  rows_filled_.store(0, std::memory_order_relaxed);
+void SearchGame::fill_row(int g, AnswerClass* row) const {
+  if (repeats()) {
+    fill_row_as<true>(g, row);
+  } else {
+    fill_row_as<false>(g, row);
+  }
 }
 
 const SearchGame& four_of_ten() {
-  static const SearchGame game(4, 10);
+  static const SearchGame game(Rules{});
   return game;
 }
 
 std::optional<std::string> search_limit_problem(const Rules& rules) {
   if (rules.positions > MAX_POSITIONS || rules.code_count() > MOST_SEARCHED_CODES) {
+    // Each set the search keeps numbers its codes in 16 bits, and past
+    // five positions the answers outgrow its counters.
     return "the exact analysis takes games of at most " + std::to_string(MAX_POSITIONS) + " positions and " +
-           std::to_string(MOST_SEARCHED_CODES) + " codes; these rules have " + std::to_string(rules.positions) +
-           " positions and " + std::to_string(rules.code_count()) + " codes";
+           std::to_string(MOST_SEARCHED_CODES) + " codes, the largest its sets and counters are made for; " +
+           "these rules have " +
+           counted(rules.positions, "position", "positions") + " and " + std::to_string(rules.code_count()) + " codes";
   }
   return std::nullopt;
 }
 
-namespace {
-
-using GameKey = std::tuple<int, int, bool>;
-
-struct GamesMade {
-  std::mutex guard;
-  std::map<GameKey, std::unique_ptr<SearchGame>> games;
-};
-
-GamesMade& games_made() {
-  static GamesMade made;
-  return made;
-}
-
-}  // namespace
-
 const SearchGame& search_game_for(const Rules& rules) {
   if (rules.is_classic()) return four_of_ten();
-  GamesMade& made = games_made();
-  const std::lock_guard lock(made.guard);
-  auto& game = made.games[{rules.positions, rules.symbols, rules.repeats}];
-  if (!game) game = std::make_unique<SearchGame>(rules.positions, rules.symbols, rules.repeats);
+  static std::mutex guard;
+  static std::map<std::tuple<int, int, bool>, std::unique_ptr<SearchGame>> games;
+  const std::lock_guard lock(guard);
+  auto& game = games[{rules.positions, rules.symbols, rules.repeats}];
+  if (!game) game = std::make_unique<SearchGame>(rules);
   return *game;
-}
-
-void forget_search_games_except(const Rules& rules) {
-  // The classic game stays, as every program's tables are built on it; its
-  // rows go.
-  if (!rules.is_classic()) four_of_ten().release_rows();
-  GamesMade& made = games_made();
-  const std::lock_guard lock(made.guard);
-  std::erase_if(made.games, [key = GameKey{rules.positions, rules.symbols, rules.repeats}](const auto& entry) {
-    return entry.first != key;
-  });
 }
 
 AnswerClass SearchGame::answer_class(int a, int b) const {
@@ -189,35 +101,9 @@ AnswerClass SearchGame::answer_class(int a, int b) const {
 }
 
 std::string SearchGame::text(int code) const {
-  std::string digits;
-  for (int p = 0; p < positions_; ++p) digits += static_cast<char>('0' + codes_[code][p]);
-  return digits;
-}
-
-Code SearchGame::code(int index) const {
-  Code value = 0;
-  for (int p = 0; p < positions_; ++p) value = value * 10 + codes_[index][p];
-  return value;
-}
-
-int SearchGame::index_of_code(Code code) const {
-  if (code < 0) return -1;
-  Digits digits{};
-  for (int p = positions_ - 1; p >= 0; --p, code /= 10) {
-    const int digit = code % 10;
-    if (digit >= symbols_) return -1;
-    digits[p] = static_cast<std::uint8_t>(digit);
-  }
-  return code == 0 ? index_of(digits) : -1;
-}
-
-int SearchGame::index_of(const Digits& d) const {
-  int value = 0;
-  for (int p = 0; p < positions_; ++p) {
-    if (d[p] >= symbols_) return -1;
-    value = value * symbols_ + d[p];
-  }
-  return index_by_value_[value];
+  std::string text;
+  for (int p = 0; p < positions(); ++p) text += static_cast<char>('0' + symbols_of(code)[static_cast<std::size_t>(p)]);
+  return text;
 }
 
 namespace {
@@ -239,7 +125,7 @@ HistorySymmetry::HistorySymmetry(const SearchGame& game, const std::vector<int>&
     : game_(game) {
   const int positions = game.positions();
   for (const int h : history) {
-    for (int p = 0; p < positions; ++p) used_symbols_ |= 1u << game.digits(h)[p];
+    for (int p = 0; p < positions; ++p) used_symbols_ |= 1u << game.symbols_of(h)[p];
   }
   std::array<std::uint8_t, MAX_POSITIONS> to{};
   for (int p = 0; p < positions; ++p) to[p] = static_cast<std::uint8_t>(p);
@@ -269,10 +155,10 @@ void HistorySymmetry::add_maps_from(std::size_t row, PositionMap& map, std::arra
     return;
   }
   const int positions = game_.positions();
-  const Digits& d = game_.digits(history[row]);
+  const PositionSymbols& d = game_.symbols_of(history[row]);
   for (std::size_t target = 0; target < history.size(); ++target) {
     if (target_used[target] || answers[target] != answers[row]) continue;
-    const Digits& image_digits = game_.digits(history[target]);
+    const PositionSymbols& image_digits = game_.symbols_of(history[target]);
     const PositionMap saved_map = map;
     const std::array<std::int8_t, MAX_SYMBOLS> saved_from = symbol_from;
     bool consistent = true;
@@ -296,7 +182,7 @@ void HistorySymmetry::add_maps_from(std::size_t row, PositionMap& map, std::arra
   }
 }
 
-std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const Digits& d) const {
+std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const PositionSymbols& d) const {
   constexpr std::uint32_t UNSET = 0xF;
   const int positions = game_.positions();
   std::array<std::uint32_t, MAX_POSITIONS> image{};
@@ -328,7 +214,7 @@ std::uint32_t HistorySymmetry::image_key(const PositionMap& map, const Digits& d
 // only the free symbols may be relabelled: a code is canonical when the
 // free symbols it holds are the smallest free ones, first met first (the
 // same symbol the same label, as image_key gives them).
-bool HistorySymmetry::free_symbols_in_order(const Digits& d) const {
+bool HistorySymmetry::free_symbols_in_order(const PositionSymbols& d) const {
   std::uint32_t labelled = 0;
   int next_free = 0;
   for (int p = 0; p < game_.positions(); ++p) {
@@ -345,20 +231,20 @@ bool HistorySymmetry::free_symbols_in_order(const Digits& d) const {
 
 int HistorySymmetry::canonical(int code) const {
   if (trivial_) return code;
-  const Digits& d = game_.digits(code);
+  const PositionSymbols& d = game_.symbols_of(code);
   std::uint32_t best = ~std::uint32_t{0};
   for (const PositionMap& map : maps_) best = std::min(best, image_key(map, d));
-  Digits digits{};
-  for (int q = game_.positions() - 1; q >= 0; --q) {
-    digits[q] = static_cast<std::uint8_t>(best & 0xF);
-    best >>= 4;
-  }
-  return game_.index_of(digits);
+  // The key holds the image's symbols, the first highest: the code they
+  // spell, in the rest of the program's form.
+  Code image = 0;
+  int shift = 4 * (game_.positions() - 1);
+  for (int q = 0; q < game_.positions(); ++q, shift -= 4) image = image * 10 + static_cast<Code>((best >> shift) & 0xF);
+  return game_.index_of_code(image);
 }
 
 bool HistorySymmetry::is_canonical(int code) const {
   if (trivial_) return true;
-  const Digits& d = game_.digits(code);
+  const PositionSymbols& d = game_.symbols_of(code);
   if (maps_.size() == 1) return free_symbols_in_order(d);
   std::uint32_t own = 0;
   for (int p = 0; p < game_.positions(); ++p) own = own << 4 | d[p];

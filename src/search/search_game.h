@@ -1,9 +1,12 @@
-// The game as the exact search sees it: codes of `positions` symbols out of
-// `symbols`, all different or, with repeats, any (as in the peg board game,
-// Mastermind), numbered 0 .. size() - 1 in ascending order, and a table of
-// every code's answer to every other as a small class number.  With
-// repeats, B counts what the board game calls white pegs: for each symbol
-// the smaller of its counts in the two codes, summed, less A.
+// The game as the exact search sees it: the codes of some rules, numbered
+// as every other part of the program numbers them (code_set.h: ascending,
+// 0 .. size() - 1), and each code's answer to each other as a small class
+// number.  With repeats, B counts what the board game calls white pegs:
+// for each symbol the smaller of its counts in the two codes, summed, less
+// A.  Answers are worked out when asked for, by the one fast path of
+// scoring (core/pair_score.h); the searches keep the rows they use in a
+// bounded cache of their own (answer_rows.h).  Nothing here grows with the
+// square of the codes.
 //
 // The search is written for any such game so that it can be checked against
 // a plain exhaustive search on small ones (three of six, two of ten) before
@@ -11,9 +14,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,35 +21,50 @@
 #include <vector>
 
 #include "core/code.h"
+#include "core/code_set.h"
+#include "core/pair_score.h"
+#include "core/relabelling.h"
 #include "core/rules.h"
 
 namespace abguess {
 
+// A code's number, as the search keeps sets of them: 16 bits, room for
+// every code of the largest game it takes.
 using CodeIndex = std::uint16_t;
 // An answer A, B as one small number: the possible answers numbered in the
 // order of 10 * A + B, so that the exact answer comes last.
 using AnswerClass = std::uint8_t;
 
-inline constexpr int MAX_POSITIONS = 4;
+inline constexpr int MAX_POSITIONS = 5;
 inline constexpr int MAX_SYMBOLS = 10;
 // A + B <= positions, less the answer positions - 1, 1 that cannot happen:
-// 14 with four positions.
+// 20 with five positions.
 inline constexpr int MAX_ANSWER_CLASSES = (MAX_POSITIONS + 1) * (MAX_POSITIONS + 2) / 2 - 1;
+// The most codes a searched game may have: 5 positions of 8 symbols with
+// repeats, or 5 different of 10.
+inline constexpr int MOST_SEARCHED_CODES = 32768;
+static_assert(MOST_SEARCHED_CODES <= 65536, "a code's number fits its 16 bits");
 
-using Digits = std::array<std::uint8_t, MAX_POSITIONS>;
+// The symbols of a code, position by position.
+using PositionSymbols = std::array<std::uint8_t, MAX_POSITIONS>;
 
 class SearchGame {
  public:
-  SearchGame(int positions, int symbols, bool repeats = false);
+  // The rules must pass search_limit_problem().
+  explicit SearchGame(const Rules& rules);
+  SearchGame(int positions, int symbols, bool repeats = false) : SearchGame(Rules{positions, symbols, repeats}) {}
 
-  int positions() const { return positions_; }
-  int symbols() const { return symbols_; }
-  bool repeats() const { return repeats_; }
-  int size() const { return static_cast<int>(codes_.size()); }
-  const Digits& digits(int code) const { return codes_[code]; }
+  const Rules& rules() const { return space_.rules(); }
+  int positions() const { return rules().positions; }
+  int symbols() const { return rules().symbols; }
+  bool repeats() const { return rules().repeats; }
+  int size() const { return space_.size(); }
+  // The numbering, shared with the rest of the program.
+  const CodeSpace& space() const { return space_; }
+  const PositionSymbols& symbols_of(int code) const { return symbols_[static_cast<std::size_t>(code)]; }
 
   // How many different answers a guess can get: A + B <= positions, and
-  // positions - 1 digits in place leave the last nowhere else to go (with
+  // positions - 1 symbols in place leave the last nowhere else to go (with
   // repeats too: its symbol is counted in place or not at all).
   int answer_classes() const { return static_cast<int>(answers_.size()); }
   int possible_answers() const { return answer_classes(); }
@@ -63,79 +78,52 @@ class SearchGame {
   AnswerClass class_of(Score score) const { return answer_class(score / 10, score % 10); }
 
   // The answer to guess g when the secret is s (symmetric in g and s).
-  AnswerClass answer(int g, int s) const { return answers_to(g)[s]; }
-  // Guess g's answers to every code.  A row is worked out the first time it
-  // is asked for: an analysis of one position needs a few rows, not the
-  // whole table of every pair (25 million in the real game).  Safe to ask
-  // from several threads at once.
-  const AnswerClass* answers_to(int g) const {
-    if (!row_ready_[static_cast<std::size_t>(g)].load(std::memory_order_acquire)) fill_row(g);
-    return blocks_[static_cast<std::size_t>(g / ROWS_PER_BLOCK)].get() +
-           static_cast<std::size_t>(g % ROWS_PER_BLOCK) * static_cast<std::size_t>(size());
+  AnswerClass answer(int g, int s) const {
+    return class_of_pair_[static_cast<std::size_t>(pairs_.pair_class(prepared_[static_cast<std::size_t>(g)],
+                                                                      prepared_[static_cast<std::size_t>(s)]))];
   }
-  // Lets go of every row filled, to be worked out again when asked for:
-  // for a long session that moves to other rules.  No row asked for before
-  // may be in use.
-  void release_rows() const;
-  // The same answer worked out from the two codes, with no row filled: for
-  // work that touches a few codes of many guesses.
-  AnswerClass computed_answer(int g, int s) const;
-  // How many rows have been filled so far: what the table has cost.
-  int rows_filled() const { return rows_filled_.load(std::memory_order_relaxed); }
+  // Guess g's answer to every code, into `row`: the work of a row, in a
+  // loop that vectorises.
+  void fill_row(int g, AnswerClass* row) const;
 
-  // A code's digits as text, such as "0123".
+  // A code's symbols as text, such as "0123".
   std::string text(int code) const;
 
-  // Index of a code given by its digits; -1 when it is not a code.
-  int index_of(const Digits& d) const;
-
-  // A code as the rest of the program holds it: its digits read as a
-  // decimal number (0123 is 123); and back, -1 when it is not a code.
-  Code code(int index) const;
-  int index_of_code(Code code) const;
+  // A code as the rest of the program holds it (0123 is 123), and back: -1
+  // when it is not a code of the game.
+  Code code(int index) const { return space_.code_at(index); }
+  int index_of_code(Code code) const { return space_.index_of(code); }
+  // The code a relabelling makes of a code.
+  int relabelled(int code, const Relabelling& relabelling) const {
+    return space_.index_of(relabelling.apply(rules(), space_.code_at(code)));
+  }
 
  private:
-  int positions_;
-  int symbols_;
-  bool repeats_;
-  std::vector<std::pair<int, int>> answers_;  // A and B of each class
-  std::vector<Digits> codes_;
-  void fill_row(int g) const;
-  AnswerClass answer_between(const Digits& guess, std::uint32_t guess_symbols, const Digits& secret,
-                             std::uint32_t secret_symbols) const;
+  template <bool REPEATS>
+  void fill_row_as(int g, AnswerClass* row) const;
 
-  // Rows are filled on demand, in blocks taken when their first row is:
-  // rows never asked for take no memory, where memory is not left unset
-  // until touched (in WebAssembly, all of it is counted once taken).
-  static constexpr int ROWS_PER_BLOCK = 64;
-  mutable std::vector<std::unique_ptr<AnswerClass[]>> blocks_;
-  std::unique_ptr<std::atomic<bool>[]> row_ready_;
-  std::array<std::array<AnswerClass, MAX_POSITIONS + 1>, MAX_POSITIONS + 1> class_by_a_b_{};
-  std::vector<std::uint32_t> symbol_sets_;  // bit s set for each symbol s of a code
-  mutable std::mutex row_guard_;
-  mutable std::atomic<int> rows_filled_{0};
-  // Index of a code by its digits read as a number in base `symbols`; -1
-  // where the digits repeat.
-  std::vector<int> index_by_value_;
+  const CodeSpace& space_;
+  PairScore pairs_;
+  std::vector<std::pair<int, int>> answers_;  // A and B of each class
+  std::array<AnswerClass, PairScore::PAIR_CLASSES> class_of_pair_{};
+  std::vector<PreparedCode> prepared_;
+  std::vector<PositionSymbols> symbols_;
+  // The prepared codes' fields, an array each, for fill_row's loop.
+  std::vector<std::uint64_t> prepared_symbols_;
+  std::vector<std::uint32_t> prepared_sets_;
+  std::vector<std::uint64_t> prepared_counts_;
 };
 
-// The real game, four of ten digits, built once: its table of answers is
-// what every analysis of a position reads.
+// The real game, four of ten digits, built once: what every analysis of a
+// position of the classic game reads.
 const SearchGame& four_of_ten();
 
-// The most codes a searched game may have: its table holds an answer for
-// every pair of codes, 43 MB at 6561 codes (4 positions of 9 with repeats).
-inline constexpr int MOST_SEARCHED_CODES = 6561;
 // Why the exact search cannot take a game of these rules (too many
 // positions or codes), or nothing when it can.
 std::optional<std::string> search_limit_problem(const Rules& rules);
 // The game of these rules, built once and shared; the rules must pass
 // search_limit_problem().
 const SearchGame& search_game_for(const Rules& rules);
-// Lets go of the games of all other rules (but the classic game's), their
-// tables of answers with them: for a long session that moves from rules to
-// rules, such as the page's.  Nothing built on one of them may be in use.
-void forget_search_games_except(const Rules& rules);
 
 // The relabellings of symbols and positions that leave every guess of a
 // history unchanged.  Each maps the candidates left by that history onto
@@ -159,15 +147,17 @@ class HistorySymmetry {
   bool is_canonical(int code) const;
 
  private:
+  // A relabelling as the history fixes it: the symbols no guess used are
+  // left free (-1), to be named as a code needs.
   struct PositionMap {
     std::array<std::uint8_t, MAX_POSITIONS> to;           // position p goes to to[p]
     std::array<std::int8_t, MAX_SYMBOLS> symbol_to;       // -1: a free symbol
   };
-  // The image of a code with digits d under a map, four bits a digit, the
+  // The image of a code with symbols d under a map, four bits a symbol, the
   // first highest: images compare as these numbers do.
-  std::uint32_t image_key(const PositionMap& map, const Digits& d) const;
+  std::uint32_t image_key(const PositionMap& map, const PositionSymbols& d) const;
   // is_canonical() when the identity is the only map.
-  bool free_symbols_in_order(const Digits& d) const;
+  bool free_symbols_in_order(const PositionSymbols& d) const;
   // Adds every map with position permutation `map.to` that sends history
   // guesses from `row` on onto unused guesses with the same answer.
   void add_maps_from(std::size_t row, PositionMap& map, std::array<std::int8_t, MAX_SYMBOLS>& symbol_from,

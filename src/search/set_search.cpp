@@ -51,12 +51,12 @@ struct SetSearch::Scratch {
   std::vector<int> guesses_answers;  // and the answers the set gives it
   bool guesses_valid = false;
   std::vector<int> answers_now;  // room for the answers of the node asking
-  std::vector<std::uint64_t> splits;  // packed, one per guess
+  std::vector<SplitSummary> splits;  // one per guess
   std::vector<Weighed> order;
 };
 
 SetSearch::SetSearch(const SearchGame& game, Objective objective)
-    : game_(game), objective_(objective), scanner_(game, objective), code_keys_(game.size()),
+    : game_(game), objective_(objective), rows_(game), scanner_(rows_, objective), code_keys_(game.size()),
       classes_(game.answer_classes()), exact_(game.exact_class()) {
   // A set's key is the sum of its codes' random keys: the same set gives
   // the same key in every search, whatever the order of its codes.
@@ -64,6 +64,7 @@ SetSearch::SetSearch(const SearchGame& game, Objective objective)
     code_keys_[c] = SetKey{mix64(2 * static_cast<std::uint64_t>(c) + 1), mix64(~static_cast<std::uint64_t>(c) * 3)};
   }
   arena_.resize(static_cast<std::size_t>(game.size()) * 16);
+  answer_scratch_.resize(static_cast<std::size_t>(game.size()));
   scanner_.set_interruption([this] { check_deadline(); });
 }
 
@@ -147,25 +148,27 @@ std::optional<Known> SetSearch::known(const CodeIndex* set, int n) const {
 }
 
 void SetSearch::split(int g, const CodeIndex* set, int n, CodeIndex* out,
-                     std::array<int, MAX_ANSWER_CLASSES + 1>& part_start) const {
-  const AnswerClass* row = game_.answers_to(g);
+                     std::array<int, MAX_ANSWER_CLASSES + 1>& part_start) {
+  AnswerClass* answers = answer_scratch_.data();
+  rows_.answers_to(g, set, n, answers);
   std::array<int, MAX_ANSWER_CLASSES + 1> fill{};
-  for (int i = 0; i < n; ++i) ++fill[row[set[i]] + 1];
+  for (int i = 0; i < n; ++i) ++fill[answers[i] + 1];
   for (int a = 0; a < classes_; ++a) fill[a + 1] += fill[a];
   part_start = fill;
-  for (int i = 0; i < n; ++i) out[fill[row[set[i]]]++] = set[i];
+  for (int i = 0; i < n; ++i) out[fill[answers[i]]++] = set[i];
 }
 
 // Two guesses that split the set into the same parts cost the same, whatever
 // the answers are called.  Named: where the guess itself falls is no matter
 // either; Guessed: it is, since naming a candidate saves a guess.
-std::uint64_t SetSearch::partition_hash(int g, const CodeIndex* set, int n) const {
+std::uint64_t SetSearch::partition_hash(int g, const CodeIndex* set, int n) {
   std::array<std::uint8_t, MAX_ANSWER_CLASSES> label{};
-  const AnswerClass* row = game_.answers_to(g);
+  AnswerClass* answers = answer_scratch_.data();
+  rows_.answers_to(g, set, n, answers);
   std::uint8_t next_label = 1;
-  std::uint64_t hash = named() ? 0 : mix64(row[g] == exact_ ? 1 : 2);
+  std::uint64_t hash = named() ? 0 : mix64(game_.answer(g, g) == exact_ ? 1 : 2);
   for (int i = 0; i < n; ++i) {
-    std::uint8_t& l = label[row[set[i]]];
+    std::uint8_t& l = label[answers[i]];
     if (l == 0) l = next_label++;
     if (!named() && set[i] == g) l = 0xFF;  // the guess's own part is a singleton, marked
     hash = mix64(hash ^ l);
@@ -277,7 +280,7 @@ std::optional<int> SetSearch::recall(Node& node, int* best_guess) const {
 // these bounds is a floor for the set: often one of its own codes reaches
 // it, and often it reaches the budget, with no other guess weighed.  True
 // when the node is settled.
-bool SetSearch::settle_by_candidates(Node& node) const {
+bool SetSearch::settle_by_candidates(Node& node) {
   int candidates_floor = UNBOUNDED;
   for (int i = 0; i < node.n; ++i) {
     const SplitSummary split = scanner_.summarise(node.set[i], node.set, node.n, node.parts_limit);
@@ -301,12 +304,11 @@ int SetSearch::weigh_guesses(Node& node, const std::vector<int>& history, Scratc
   std::vector<Weighed>& order = scratch.order;
   order.clear();
   for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const int lower = SplitScanner::lower_of(scratch.splits[i], node.n);
-    if (lower >= node.beta) {
-      node.proven_floor = std::min(node.proven_floor, lower);
+    const SplitSummary& split = scratch.splits[i];
+    if (split.lower >= node.beta) {
+      node.proven_floor = std::min(node.proven_floor, split.lower);
       continue;
     }
-    const SplitSummary split = scanner_.unpack(scratch.splits[i], node.n);
     if (split.parts <= 1) continue;  // a guess that splits nothing is wasted
     node.consider_settled(split, guesses[i]);
     order.push_back({split.lower, split.spread, guesses[i]});
@@ -428,9 +430,10 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
     const int g = guesses[k];
     std::array<int, MAX_ANSWER_CLASSES> sizes{};
     std::array<SetKey, MAX_ANSWER_CLASSES> keys{};
-    const AnswerClass* row = game_.answers_to(g);
+    AnswerClass* answers = answer_scratch_.data();
+    rows_.answers_to(g, set, n, answers);
     for (int i = 0; i < n; ++i) {
-      const AnswerClass a = row[set[i]];
+      const AnswerClass a = answers[i];
       ++sizes[a];
       keys[a].first += code_keys_[set[i]].first;
       keys[a].second += code_keys_[set[i]].second;
@@ -487,7 +490,7 @@ std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const s
   parts_limit = std::min(scanner_.bounds().max_parts(), most_parts);
   std::vector<Weighed> order;
   for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const SplitSummary split = scanner_.unpack(scratch.splits[i], n);
+    const SplitSummary& split = scratch.splits[i];
     if (split.parts > 1) order.push_back({split.lower, split.spread, guesses[i]});
   }
   std::sort(order.begin(), order.end());

@@ -36,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "search/answer_rows.h"
 #include "search/search_game.h"
 #include "search/search_memory.h"
 #include "search/split_scan.h"
@@ -129,7 +130,7 @@ class SetSearch {
                                    std::vector<int>* lowers = nullptr);
   // Equal for two guesses that split `set` into the same parts, which then
   // cost the same.
-  std::uint64_t partition_hash(int g, const CodeIndex* set, int n) const;
+  std::uint64_t partition_hash(int g, const CodeIndex* set, int n);
 
   // Keeps `cost` as the exact cost of `set`, reached by guessing `guess`:
   // for a set whose guesses were searched elsewhere (by other threads).
@@ -141,8 +142,7 @@ class SetSearch {
 
   // Splits `set` by the answers to g into `out`, grouped by answer;
   // part_start[a] .. part_start[a + 1] is answer a's part.
-  void split(int g, const CodeIndex* set, int n, CodeIndex* out,
-             std::array<int, MAX_ANSWER_CLASSES + 1>& part_start) const;
+  void split(int g, const CodeIndex* set, int n, CodeIndex* out, std::array<int, MAX_ANSWER_CLASSES + 1>& part_start);
 
   std::uint64_t positions() const { return positions_; }
 
@@ -150,13 +150,15 @@ class SetSearch {
   // by default everything is kept.
   void set_memory_limit(std::size_t entries) { memory_.set_limit(entries); }
   std::size_t memory_entries() const { return memory_.size(); }
+  // Rows of answers worked out so far (see AnswerRows).
+  std::uint64_t rows_made() const { return rows_.rows_made(); }
 
  private:
   struct Scratch;
   struct Node;
 
   std::optional<int> recall(Node& node, int* best_guess) const;
-  bool settle_by_candidates(Node& node) const;
+  bool settle_by_candidates(Node& node);
   int weigh_guesses(Node& node, const std::vector<int>& history, Scratch& scratch);
   int search_guesses(Node& node, Scratch& scratch, int child_parts_limit, std::vector<int>& history, int* chosen);
   int remember_exact(const Node& node, int cost, int guess, int* best_guess);
@@ -178,6 +180,7 @@ class SetSearch {
 
   const SearchGame& game_;
   Objective objective_;
+  AnswerRows rows_;  // before the scanner, which reads them
   SplitScanner scanner_;
   std::vector<SetKey> code_keys_;
   int classes_;
@@ -195,6 +198,7 @@ class SetSearch {
   mutable std::unordered_map<std::vector<std::uint32_t>, std::vector<int>, HistoryKeyHash> canonical_guesses_;
   mutable std::size_t canonical_guesses_kept_ = 0;  // guesses in all its lists
   std::vector<CodeIndex> arena_;
+  std::vector<AnswerClass> answer_scratch_;  // one guess's answers to a set, split or hashed
   std::size_t arena_top_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratch_;
   std::uint64_t positions_ = 0;

@@ -27,6 +27,12 @@ SharedSearch::SharedSearch(const SearchGame& game, Objective objective, int thre
   for (int t = 0; t < std::max(1, threads); ++t) searches_.push_back(std::make_unique<SetSearch>(game, objective));
 }
 
+std::uint64_t SharedSearch::rows_made() const {
+  std::uint64_t made = 0;
+  for (const auto& search : searches_) made += search->rows_made();
+  return made;
+}
+
 void SharedSearch::set_deadline(std::optional<SetSearch::Clock::time_point> deadline) {
   for (const auto& search : searches_) search->set_deadline(deadline);
 }

@@ -32,6 +32,8 @@ class SharedSearch {
   // The caller's own search, holding everything any thread found.
   SetSearch& main() { return *searches_.front(); }
   int threads() const { return static_cast<int>(searches_.size()); }
+  // Rows of answers its searches have worked out so far.
+  std::uint64_t rows_made() const;
 
   // The least cost of `set`, as SetSearch::solve with no budget; throws
   // SearchInterrupted past the deadline, with what was proven merged.

@@ -31,10 +31,14 @@ constexpr int PARTS_SHIFT = 40;
 constexpr int SPREAD_SHIFT = 48;
 
 // Packed counters: 4 bits per answer while the set has at most 15 codes
-// (14 answers fit one word), else 8 bits per answer, 8 answers a word, up to
-// 255 codes.  Larger sets are counted one guess at a time.
+// (16 answers a word), else 8 bits per answer, 8 answers a word, up to 255
+// codes.  Larger sets are counted one guess at a time.
 constexpr int SMALL_SET = 15;
 constexpr int MEDIUM_SET = 255;
+constexpr int NIBBLES_A_WORD = 16;
+constexpr int BYTES_A_WORD = 8;
+// The answers of four positions, fewer than five have.
+constexpr int FOUR_POSITIONS_ANSWERS = 14;
 
 // Guesses of a large set scanned between two calls of the interruption.
 constexpr std::size_t GUESSES_BETWEEN_CHECKS = 64;
@@ -42,48 +46,55 @@ constexpr int COUNTS = 256;
 constexpr int NIBBLE_PAIRS = (MAX_ANSWER_CLASSES + 1) / 2;
 // A sum of part bounds not reached yet.
 constexpr int UNREACHED = 1 << 29;
-static_assert(MAX_ANSWER_CLASSES <= 16, "the medium counters hold 8 answers in each of two words");
+static_assert(MAX_ANSWER_CLASSES <= 2 * NIBBLES_A_WORD, "the small counters hold every answer in two words");
+static_assert(MAX_ANSWER_CLASSES <= 3 * BYTES_A_WORD, "the medium counters hold every answer in three words");
 
 std::uint64_t field(std::uint64_t packed, int shift, int bits) {
   return (packed >> shift) & ((std::uint64_t{1} << bits) - 1);
 }
 
 // Adds, for every code g, one to the counter of g's answer to each code of
-// the set: 4 bits a counter in `counters`, or 8 bits a counter with
-// answers 0 to 7 in `low` and 8 up in `high`.  Answers are symmetric, so the
-// row of a candidate holds every guess's answer to it.
-void add_small_plain(const SearchGame& game, const CodeIndex* set, int n, int from, std::uint64_t* counters) {
+// the set: 4 bits a counter, answers 0 to 15 in `low` and 16 up in `high`,
+// or 8 bits a counter, answers 0 to 7 in `low`, 8 to 15 in `high` and 16
+// up in `top`.  Answers are symmetric, so the row of a candidate holds every
+// guess's answer to it.
+void add_small_plain(const AnswerClass* const* rows, int n, int size, int from, std::uint64_t* low,
+                     std::uint64_t* high) {
   for (int k = 0; k < n; ++k) {
-    const AnswerClass* row = game.answers_to(set[k]);
-    for (int g = from; g < game.size(); ++g) counters[g] += std::uint64_t{1} << (4 * row[g]);
-  }
-}
-
-void add_medium_plain(const SearchGame& game, const CodeIndex* set, int n, int from, std::uint64_t* low,
-                      std::uint64_t* high) {
-  for (int k = 0; k < n; ++k) {
-    const AnswerClass* row = game.answers_to(set[k]);
-    for (int g = from; g < game.size(); ++g) {
-      const std::uint64_t one = std::uint64_t{1} << (8 * (row[g] & 7));
-      (row[g] < 8 ? low[g] : high[g]) += one;
+    const AnswerClass* row = rows[k];
+    for (int g = from; g < size; ++g) {
+      const std::uint64_t one = std::uint64_t{1} << (4 * (row[g] % NIBBLES_A_WORD));
+      (row[g] < NIBBLES_A_WORD ? low[g] : high[g]) += one;
     }
   }
 }
 
-#if ABGUESS_AVX2_KERNELS || ABGUESS_WASM_KERNELS
-// The rows of a set's codes, asked for once before the kernels read them
-// block after block.
+void add_medium_plain(const AnswerClass* const* rows, int n, int size, int from, std::uint64_t* low,
+                      std::uint64_t* high, std::uint64_t* top) {
+  for (int k = 0; k < n; ++k) {
+    const AnswerClass* row = rows[k];
+    for (int g = from; g < size; ++g) {
+      const std::uint64_t one = std::uint64_t{1} << (8 * (row[g] % BYTES_A_WORD));
+      std::uint64_t* word = row[g] < BYTES_A_WORD ? low : row[g] < 2 * BYTES_A_WORD ? high : top;
+      word[g] += one;
+    }
+  }
+}
+
+// The rows of a set's codes, asked for once, held while the kernels read
+// them block after block.
 class RowPointers {
  public:
-  RowPointers(const SearchGame& game, const CodeIndex* set, int n) {
-    for (int k = 0; k < n; ++k) rows_[static_cast<std::size_t>(k)] = game.answers_to(set[k]);
+  RowPointers(AnswerRows& rows, const CodeIndex* set, int n) {
+    rows.hold_from_here();
+    for (int k = 0; k < n; ++k) rows_[static_cast<std::size_t>(k)] = rows.row(set[k]);
   }
   const AnswerClass* operator[](int k) const { return rows_[static_cast<std::size_t>(k)]; }
+  const AnswerClass* const* data() const { return rows_.data(); }
 
  private:
   std::array<const AnswerClass*, MEDIUM_SET> rows_{};
 };
-#endif
 
 #if ABGUESS_WASM_KERNELS
 // In WebAssembly's 128-bit vectors, sixteen guesses at a time for sets of
@@ -92,12 +103,12 @@ class RowPointers {
 // variable shifts being per vector, not per lane, the word-wide counters
 // of the plain code do not vectorise).  Seven answers are counted in a
 // pass: their counters and the answers they count then stay in the
-// processor's sixteen vector registers, and two passes count all fourteen.
-// Smaller sets stay with the plain code: fourteen comparisons a code cost
-// more than one addition when there are few codes to add.
+// processor's sixteen vector registers.  Smaller sets stay with the plain
+// code: a comparison for every answer costs more than one addition when
+// there are few codes to add.
 constexpr int WASM_BLOCK = 16;
 constexpr int ANSWERS_A_PASS = 7;
-static_assert(2 * ANSWERS_A_PASS >= MAX_ANSWER_CLASSES, "two passes count every answer");
+constexpr int WASM_PASSES = (MAX_ANSWER_CLASSES + ANSWERS_A_PASS - 1) / ANSWERS_A_PASS;
 using Planes = std::uint8_t[ANSWERS_A_PASS][WASM_BLOCK];
 
 void count_answers_wasm(const RowPointers& rows, int n, int g, int first, Planes& planes) {
@@ -114,32 +125,28 @@ void count_answers_wasm(const RowPointers& rows, int n, int g, int first, Planes
   for (int c = 0; c < ANSWERS_A_PASS; ++c) wasm_v128_store(planes[c], plane[c]);
 }
 
-// The counts of answers 0 to 7 as each guess's low word and of 8 up as its
-// high word, a byte each.
-void add_block_wasm(const RowPointers& rows, int n, int g, std::uint64_t* low, std::uint64_t* high) {
-  Planes first;
-  Planes second;
-  count_answers_wasm(rows, n, g, 0, first);
-  count_answers_wasm(rows, n, g, ANSWERS_A_PASS, second);
+// The passes' counts as each guess's words, answer a in byte a % 8 of word
+// a / 8: `words[w]` is the array of word w.
+void add_block_wasm(const RowPointers& rows, int n, int g, int classes, std::uint64_t* const* words) {
+  Planes planes[WASM_PASSES];
+  const int passes = (classes + ANSWERS_A_PASS - 1) / ANSWERS_A_PASS;
+  for (int pass = 0; pass < passes; ++pass) count_answers_wasm(rows, n, g, pass * ANSWERS_A_PASS, planes[pass]);
   for (int i = 0; i < WASM_BLOCK; ++i) {
-    std::uint64_t low_word = 0;
-    std::uint64_t high_word = 0;
-    for (int c = 0; c < ANSWERS_A_PASS; ++c) low_word |= std::uint64_t{first[c][i]} << (8 * c);
-    // Answer 7, the first of the second pass, is the low word's last.
-    low_word |= std::uint64_t{second[0][i]} << (8 * ANSWERS_A_PASS);
-    for (int c = 1; c < ANSWERS_A_PASS; ++c) high_word |= std::uint64_t{second[c][i]} << (8 * (c - 1));
-    low[g + i] = low_word;
-    high[g + i] = high_word;
+    std::uint64_t packed[3] = {0, 0, 0};
+    for (int a = 0; a < passes * ANSWERS_A_PASS && a < 3 * BYTES_A_WORD; ++a) {
+      packed[a / BYTES_A_WORD] |= std::uint64_t{planes[a / ANSWERS_A_PASS][a % ANSWERS_A_PASS][i]} << (8 * (a % BYTES_A_WORD));
+    }
+    for (int w = 0; w < 3; ++w) words[w][g + i] = packed[w];
   }
 }
 
-void add_medium_wasm(const SearchGame& game, const CodeIndex* set, int n, std::uint64_t* low, std::uint64_t* high) {
-  const int blocks_end = game.size() / WASM_BLOCK * WASM_BLOCK;
-  const RowPointers rows(game, set, n);
-  for (int g = 0; g < blocks_end; g += WASM_BLOCK) add_block_wasm(rows, n, g, low, high);
-  std::fill(low + blocks_end, low + game.size(), 0);
-  std::fill(high + blocks_end, high + game.size(), 0);
-  add_medium_plain(game, set, n, blocks_end, low, high);
+void add_medium_wasm(const RowPointers& rows, int n, int size, int classes, std::uint64_t* low, std::uint64_t* high,
+                     std::uint64_t* top) {
+  const int blocks_end = size / WASM_BLOCK * WASM_BLOCK;
+  std::uint64_t* const words[3] = {low, high, top};
+  for (int g = 0; g < blocks_end; g += WASM_BLOCK) add_block_wasm(rows, n, g, classes, words);
+  for (std::uint64_t* word : words) std::fill(word + blocks_end, word + size, 0);
+  add_medium_plain(rows.data(), n, size, blocks_end, low, high, top);
 }
 #endif
 
@@ -159,11 +166,11 @@ __attribute__((target("avx2"))) __m256i widened(__m128i bytes, int quarter) {
   }
 }
 
-__attribute__((target("avx2"))) void add_small_avx2(const SearchGame& game, const CodeIndex* set, int n,
-                                                    std::uint64_t* counters) {
-  const int blocks_end = game.size() / GUESS_BLOCK * GUESS_BLOCK;
+// For games of at most 16 answers, whose counters fit one word.
+__attribute__((target("avx2"))) void add_small_avx2(const RowPointers& rows, int n, int size, std::uint64_t* counters,
+                                                    std::uint64_t* high) {
+  const int blocks_end = size / GUESS_BLOCK * GUESS_BLOCK;
   const __m256i one = _mm256_set1_epi64x(1);
-  const RowPointers rows(game, set, n);
   for (int g = 0; g < blocks_end; g += GUESS_BLOCK) {
     __m256i sum[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int k = 0; k < n; ++k) {
@@ -174,8 +181,9 @@ __attribute__((target("avx2"))) void add_small_avx2(const SearchGame& game, cons
     }
     for (int q = 0; q < 4; ++q) _mm256_storeu_si256(reinterpret_cast<__m256i*>(counters + g + 4 * q), sum[q]);
   }
-  std::fill(counters + blocks_end, counters + game.size(), 0);
-  add_small_plain(game, set, n, blocks_end, counters);
+  std::fill(counters + blocks_end, counters + size, 0);
+  std::fill(high, high + size, 0);
+  add_small_plain(rows.data(), n, size, blocks_end, counters, high);
 }
 
 // Eight byte planes (plane c holds the count of answer `first + c` for 32
@@ -230,19 +238,19 @@ __attribute__((target("avx2"))) void count_eight_answers(const RowPointers& rows
 }
 
 // With AVX2, 32 guesses at a time: answers 0 to 7 counted into `low`,
-// then 8 up into `high`, a byte each, up to 255 candidates.
-__attribute__((target("avx2"))) void add_medium_avx2(const SearchGame& game, const CodeIndex* set, int n,
-                                                     std::uint64_t* low, std::uint64_t* high) {
+// 8 to 15 into `high` and 16 up into `top`, a byte each, up to 255
+// candidates; a pass for each word that some answer uses.
+__attribute__((target("avx2"))) void add_medium_avx2(const RowPointers& rows, int n, int size, int classes,
+                                                     std::uint64_t* low, std::uint64_t* high, std::uint64_t* top) {
   constexpr int BLOCK = 32;
-  const int blocks_end = game.size() / BLOCK * BLOCK;
-  const RowPointers rows(game, set, n);
+  const int blocks_end = size / BLOCK * BLOCK;
+  std::uint64_t* const words[3] = {low, high, top};
+  const int words_used = (classes + BYTES_A_WORD - 1) / BYTES_A_WORD;
   for (int g = 0; g < blocks_end; g += BLOCK) {
-    count_eight_answers(rows, n, g, 0, low + g);
-    count_eight_answers(rows, n, g, 8, high + g);
+    for (int w = 0; w < words_used; ++w) count_eight_answers(rows, n, g, BYTES_A_WORD * w, words[w] + g);
   }
-  std::fill(low + blocks_end, low + game.size(), 0);
-  std::fill(high + blocks_end, high + game.size(), 0);
-  add_medium_plain(game, set, n, blocks_end, low, high);
+  for (int w = 0; w < 3; ++w) std::fill(words[w] + (w < words_used ? blocks_end : 0), words[w] + size, 0);
+  add_medium_plain(rows.data(), n, size, blocks_end, low, high, top);
 }
 
 // Chosen at run time: the same program runs on processors without AVX2.
@@ -348,9 +356,14 @@ int SizeBounds::guessed(int size, int parts) const {
   return static_cast<int>(total);
 }
 
-SplitScanner::SplitScanner(const SearchGame& game, Objective objective)
-    : game_(game), bounds_(game, objective), exact_(game.exact_class()),
-      classes_(game.answer_classes()) {
+SplitScanner::SplitScanner(AnswerRows& rows, Objective objective)
+    : rows_(rows), game_(rows.game()), bounds_(rows.game(), objective), exact_(rows.game().exact_class()),
+      classes_(rows.game().answer_classes()) {
+  // The packed sums of a set of up to 255 codes must fit their fields:
+  // every part's bound at most the bound of the whole set as one part.
+  if (bounds_.of(std::min(MEDIUM_SET, game_.size()), 2) + MEDIUM_SET >= (1 << 16)) {
+    throw std::logic_error("a packed split summary would overflow its fields");
+  }
   const int limits = bounds_.max_parts() + 1;
   by_count_.assign(static_cast<std::size_t>(limits) * MAX_ANSWER_CLASSES * COUNTS, 0);
   by_nibble_pair_.assign(static_cast<std::size_t>(limits) * NIBBLE_PAIRS * COUNTS, 0);
@@ -371,8 +384,11 @@ SplitScanner::SplitScanner(const SearchGame& game, Objective objective)
       }
     }
   }
-  low_.resize(game.size());
-  high_.resize(game.size());
+  const auto n = static_cast<std::size_t>(game_.size());
+  low_.resize(n);
+  high_.resize(n);
+  top_.resize(n);
+  answers_.resize(n);
 }
 
 std::uint64_t SplitScanner::contribution(int parts_limit, int answer, int count) const {
@@ -397,23 +413,13 @@ SplitSummary SplitScanner::unpack(std::uint64_t packed, int n) const {
   return summary;
 }
 
-std::uint64_t SplitScanner::pack(const SplitSummary& summary, int n) const {
-  const bool is_settled = summary.settled_cost != SplitSummary::UNSETTLED;
-  return static_cast<std::uint64_t>(summary.lower - n) << LOWER_SHIFT |
-         static_cast<std::uint64_t>(is_settled ? summary.settled_cost - n : 0) << SETTLED_SHIFT |
-         std::uint64_t{is_settled ? 0u : 1u} << UNSETTLED_SHIFT | static_cast<std::uint64_t>(summary.parts) << PARTS_SHIFT |
-         static_cast<std::uint64_t>(std::min(summary.spread, 0xFFFF)) << SPREAD_SHIFT;
-}
-
-SplitSummary SplitScanner::summarise(int guess, const CodeIndex* set, int n, int parts_limit) const {
-  std::array<int, MAX_ANSWER_CLASSES> counts{};
-  const AnswerClass* row = game_.answers_to(guess);
-  for (int k = 0; k < n; ++k) ++counts[row[set[k]]];
+SplitSummary SplitScanner::summarise_counts(const std::array<int, MAX_ANSWER_CLASSES>& counts, int n,
+                                            int parts_limit) const {
   SplitSummary summary;
   summary.lower = n;
   summary.settled_cost = n;
   for (int a = 0; a < classes_; ++a) {
-    const int count = counts[a];
+    const int count = counts[static_cast<std::size_t>(a)];
     if (count == 0) continue;
     const auto answer = static_cast<AnswerClass>(a);
     const int bound = part_bound(count, answer, parts_limit);
@@ -427,83 +433,120 @@ SplitSummary SplitScanner::summarise(int guess, const CodeIndex* set, int n, int
   return summary;
 }
 
+SplitSummary SplitScanner::summarise(int guess, const CodeIndex* set, int n, int parts_limit) {
+  std::array<int, MAX_ANSWER_CLASSES> counts{};
+  rows_.answers_to(guess, set, n, answers_.data());
+  for (int k = 0; k < n; ++k) ++counts[answers_[static_cast<std::size_t>(k)]];
+  return summarise_counts(counts, n, parts_limit);
+}
+
 void SplitScanner::scan_small(const CodeIndex* set, int n) {
+  const RowPointers rows(rows_, set, n);
 #if ABGUESS_AVX2_KERNELS
-  if (has_avx2()) {
-    add_small_avx2(game_, set, n, low_.data());
+  if (has_avx2() && classes_ <= NIBBLES_A_WORD) {
+    add_small_avx2(rows, n, game_.size(), low_.data(), high_.data());
     return;
   }
 #endif
-
   std::fill(low_.begin(), low_.end(), 0);
-  add_small_plain(game_, set, n, 0, low_.data());
+  std::fill(high_.begin(), high_.end(), 0);
+  add_small_plain(rows.data(), n, game_.size(), 0, low_.data(), high_.data());
 }
 
 void SplitScanner::scan_medium(const CodeIndex* set, int n) {
+  const RowPointers rows(rows_, set, n);
 #if ABGUESS_AVX2_KERNELS
   if (has_avx2()) {
-    add_medium_avx2(game_, set, n, low_.data(), high_.data());
+    add_medium_avx2(rows, n, game_.size(), classes_, low_.data(), high_.data(), top_.data());
     return;
   }
 #endif
 #if ABGUESS_WASM_KERNELS
-  add_medium_wasm(game_, set, n, low_.data(), high_.data());
+  add_medium_wasm(rows, n, game_.size(), classes_, low_.data(), high_.data(), top_.data());
   return;
 #endif
   std::fill(low_.begin(), low_.end(), 0);
   std::fill(high_.begin(), high_.end(), 0);
-  add_medium_plain(game_, set, n, 0, low_.data(), high_.data());
+  std::fill(top_.begin(), top_.end(), 0);
+  add_medium_plain(rows.data(), n, game_.size(), 0, low_.data(), high_.data(), top_.data());
+}
+
+// Each answer's lookup, in use or not: an answer no code gives has a count
+// of 0, which contributes nothing.  A fixed count of independent lookups,
+// which the compiler unrolls, instead of a loop to classes_: as many as
+// four positions have answers, or as many as five have.
+template <int PAIRS>
+void SplitScanner::sum_small(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const {
+  const std::uint64_t* table = &by_nibble_pair_[static_cast<std::size_t>(limit) * NIBBLE_PAIRS * COUNTS];
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    const std::uint64_t low = low_[static_cast<std::size_t>(guesses[i])];
+    const std::uint64_t high = high_[static_cast<std::size_t>(guesses[i])];
+    std::uint64_t sum = 0;
+    for (int pair = 0; pair < PAIRS; ++pair) {
+      const std::uint64_t word = pair < NIBBLES_A_WORD / 2 ? low : high;
+      sum += table[pair * COUNTS + ((word >> (8 * (pair % (NIBBLES_A_WORD / 2)))) & 0xFF)];
+    }
+    out[i] = unpack(sum, n);
+  }
+}
+
+template <int ANSWERS>
+void SplitScanner::sum_medium(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const {
+  const std::uint64_t* table = &by_count_[static_cast<std::size_t>(limit) * MAX_ANSWER_CLASSES * COUNTS];
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    const auto g = static_cast<std::size_t>(guesses[i]);
+    const std::uint64_t words[3] = {low_[g], high_[g], top_[g]};
+    std::uint64_t sum = 0;
+    for (int a = 0; a < ANSWERS; ++a) sum += table[a * COUNTS + ((words[a / BYTES_A_WORD] >> (8 * (a % BYTES_A_WORD))) & 0xFF)];
+    out[i] = unpack(sum, n);
+  }
 }
 
 int SplitScanner::scan(const CodeIndex* set, int n, int parts_limit, const std::vector<int>& guesses,
-                       std::vector<std::uint64_t>& packed) {
-  packed.resize(guesses.size());
+                       std::vector<SplitSummary>& out) {
+  out.resize(guesses.size());
   int most_parts = 0;
   if (n > MEDIUM_SET) {
-    // Few sets are this large, all near the top of the search, and each
-    // guess here may read a row of the table never read before: a scan
-    // can take long enough for a deadline to pass during it.
+    // Few sets are this large, all near the top of the search, each guess
+    // counted on its own: a scan can take long enough for a deadline to
+    // pass during it.
     const auto check_now_and_then = [this](std::size_t i) {
       if (i % GUESSES_BETWEEN_CHECKS == 0 && interruption_) interruption_();
     };
+    std::vector<std::array<int, MAX_ANSWER_CLASSES>> counts(guesses.size());
     for (std::size_t i = 0; i < guesses.size(); ++i) {
       check_now_and_then(i);
-      most_parts = std::max(most_parts, summarise(guesses[i], set, n, parts_limit).parts);
+      rows_.answers_to(guesses[i], set, n, answers_.data());
+      counts[i].fill(0);
+      for (int k = 0; k < n; ++k) ++counts[i][answers_[static_cast<std::size_t>(k)]];
+      int parts = 0;
+      for (const int count : counts[i]) parts += count > 0 ? 1 : 0;
+      most_parts = std::max(most_parts, parts);
     }
     const int limit = std::min(parts_limit, most_parts);
-    for (std::size_t i = 0; i < guesses.size(); ++i) {
-      check_now_and_then(i);
-      packed[i] = pack(summarise(guesses[i], set, n, limit), n);
-    }
+    for (std::size_t i = 0; i < guesses.size(); ++i) out[i] = summarise_counts(counts[i], n, limit);
     return most_parts;
   }
   if (n <= SMALL_SET) {
     scan_small(set, n);
-    for (const int g : guesses) most_parts = std::max(most_parts, nonzero_nibbles(low_[g]));
+    for (const int g : guesses) most_parts = std::max(most_parts, nonzero_nibbles(low_[g]) + nonzero_nibbles(high_[g]));
     const int limit = std::clamp(std::min(parts_limit, most_parts), 0, bounds_.max_parts());
-    const std::uint64_t* table = &by_nibble_pair_[static_cast<std::size_t>(limit) * NIBBLE_PAIRS * COUNTS];
-    for (std::size_t i = 0; i < guesses.size(); ++i) {
-      const std::uint64_t counts = low_[guesses[i]];
-      std::uint64_t sum = 0;
-      for (int pair = 0; pair < NIBBLE_PAIRS; ++pair) sum += table[pair * COUNTS + ((counts >> (8 * pair)) & 0xFF)];
-      packed[i] = sum;
+    if (classes_ <= FOUR_POSITIONS_ANSWERS) {
+      sum_small<(FOUR_POSITIONS_ANSWERS + 1) / 2>(limit, n, guesses, out);
+    } else {
+      sum_small<NIBBLE_PAIRS>(limit, n, guesses, out);
     }
     return most_parts;
   }
   scan_medium(set, n);
-  for (const int g : guesses) most_parts = std::max(most_parts, nonzero_bytes(low_[g]) + nonzero_bytes(high_[g]));
+  for (const int g : guesses) {
+    most_parts = std::max(most_parts, nonzero_bytes(low_[g]) + nonzero_bytes(high_[g]) + nonzero_bytes(top_[g]));
+  }
   const int limit = std::clamp(std::min(parts_limit, most_parts), 0, bounds_.max_parts());
-  const std::uint64_t* table = &by_count_[static_cast<std::size_t>(limit) * MAX_ANSWER_CLASSES * COUNTS];
-  // Every answer's lookup, in use or not: an answer no code gives has a
-  // count of 0, which contributes nothing.  A fixed count of independent
-  // lookups, which the compiler unrolls, instead of a loop to classes_.
-  for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const std::uint64_t low = low_[guesses[i]];
-    const std::uint64_t high = high_[guesses[i]];
-    std::uint64_t sum = 0;
-    for (int a = 0; a < 8; ++a) sum += table[a * COUNTS + ((low >> (8 * a)) & 0xFF)];
-    for (int a = 8; a < MAX_ANSWER_CLASSES; ++a) sum += table[a * COUNTS + ((high >> (8 * (a - 8))) & 0xFF)];
-    packed[i] = sum;
+  if (classes_ <= FOUR_POSITIONS_ANSWERS) {
+    sum_medium<FOUR_POSITIONS_ANSWERS>(limit, n, guesses, out);
+  } else {
+    sum_medium<MAX_ANSWER_CLASSES>(limit, n, guesses, out);
   }
   return most_parts;
 }

@@ -4,17 +4,19 @@
 // this is its innermost loop.  For each guess it needs the number of
 // candidates giving each answer, and from those counts a lower bound on the
 // guess's cost.  The counts of all guesses are kept side by side in packed
-// counters (a few bits per answer, all answers in one or two words), so a
-// pass over the set adds one word per guess per candidate with no
+// counters (a few bits per answer, all answers in two or three words), so
+// a pass over the set adds one word per guess per candidate with no
 // scattered writes; the bounds are then read from tables indexed by the
 // packed counts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "core/objective.h"
+#include "search/answer_rows.h"
 #include "search/search_game.h"
 
 namespace abguess {
@@ -64,7 +66,8 @@ struct SplitSummary {
 
 class SplitScanner {
  public:
-  SplitScanner(const SearchGame& game, Objective objective);
+  // Reads the rows of `rows` (which must outlive it).
+  SplitScanner(AnswerRows& rows, Objective objective);
 
   const SizeBounds& bounds() const { return bounds_; }
 
@@ -75,20 +78,16 @@ class SplitScanner {
   // True when a part's size bound is its exact cost.
   bool settled(int size, AnswerClass answer) const { return answer == exact_ || size <= 2; }
 
-  // Summarises the split of `set` by each of `guesses` into `packed`, one
-  // word per guess in the same order, bounding the parts as sets no guess
-  // splits more finely than the best of `guesses` does, nor more than
-  // `parts_limit` ways.  Returns the most parts any of `guesses` makes;
-  // `guesses` must stand for every code up to relabellings that keep the set.
+  // Summarises the split of `set` by each of `guesses` into `out`, in the
+  // same order, bounding the parts as sets no guess splits more finely than
+  // the best of `guesses` does, nor more than `parts_limit` ways.  Returns
+  // the most parts any of `guesses` makes; `guesses` must stand for every
+  // code up to relabellings that keep the set.
   int scan(const CodeIndex* set, int n, int parts_limit, const std::vector<int>& guesses,
-           std::vector<std::uint64_t>& packed);
-
-  // A guess's lower bound from its packed summary, without unpacking the rest.
-  static int lower_of(std::uint64_t packed, int n) { return n + static_cast<int>(packed & 0xFFFF); }
-  SplitSummary unpack(std::uint64_t packed, int n) const;
+           std::vector<SplitSummary>& out);
 
   // The same for one guess, counted directly.
-  SplitSummary summarise(int guess, const CodeIndex* set, int n, int parts_limit) const;
+  SplitSummary summarise(int guess, const CodeIndex* set, int n, int parts_limit);
 
   // Called now and then during a long scan, and may throw to end it: how
   // a search with a deadline stops in the middle of one.
@@ -97,12 +96,19 @@ class SplitScanner {
  private:
   // A part's contribution to a summary, packed so that the contributions of
   // all parts add up field by field: lower, settled cost, unsettled parts,
-  // parts, spread.
+  // parts, spread.  Used for sets of at most 255 codes, whose sums each
+  // field holds (checked when the scanner is made).
   std::uint64_t contribution(int parts_limit, int answer, int count) const;
-  std::uint64_t pack(const SplitSummary& summary, int n) const;
+  SplitSummary unpack(std::uint64_t packed, int n) const;
+  SplitSummary summarise_counts(const std::array<int, MAX_ANSWER_CLASSES>& counts, int n, int parts_limit) const;
   void scan_small(const CodeIndex* set, int n);
   void scan_medium(const CodeIndex* set, int n);
+  template <int PAIRS>
+  void sum_small(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const;
+  template <int ANSWERS>
+  void sum_medium(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const;
 
+  AnswerRows& rows_;
   const SearchGame& game_;
   SizeBounds bounds_;
   AnswerClass exact_;
@@ -111,9 +117,13 @@ class SplitScanner {
   std::vector<std::uint64_t> by_count_;
   // by_nibble_pair_[limit][pair][byte]: two answers' 4-bit counts.
   std::vector<std::uint64_t> by_nibble_pair_;
-  // The packed counters of every code.
+  // The packed counters of every code: answers 0 to 7, 8 to 15 and 16 up
+  // a byte each (sets up to 255 codes), or 0 to 15 and 16 up four bits each
+  // (up to 15 codes).
   std::vector<std::uint64_t> low_;
   std::vector<std::uint64_t> high_;
+  std::vector<std::uint64_t> top_;
+  std::vector<AnswerClass> answers_;  // one guess's answers to a large set
   std::function<void()> interruption_;
 };
 

@@ -44,56 +44,17 @@ std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules
   return nullptr;
 }
 
-std::optional<CodeRelabelling> CodeRelabelling::between(const Rules& rules, Code from, Code to) {
-  CodeRelabelling relabelling;
-  relabelling.positions_ = rules.positions;
-  auto& order = relabelling.from_position_;
-  std::iota(order.begin(), order.begin() + rules.positions, 0);
-  do {
-    std::array<int, MOST_SYMBOLS> symbol_to{};
-    symbol_to.fill(-1);
-    unsigned targets_used = 0;
-    bool fits = true;
-    for (int p = 0; p < rules.positions && fits; ++p) {
-      const int s = symbol_at(rules, from, order[p]);
-      const int t = symbol_at(rules, to, p);
-      if (symbol_to[s] < 0 && (targets_used & (1u << t)) == 0) {
-        symbol_to[s] = t;
-        targets_used |= 1u << t;
-      }
-      fits = symbol_to[s] == t;
-    }
-    if (!fits) continue;
-    int free_target = 0;
-    for (int s = 0; s < rules.symbols; ++s) {
-      if (symbol_to[s] >= 0) continue;
-      while ((targets_used & (1u << free_target)) != 0) ++free_target;
-      symbol_to[s] = free_target++;
-    }
-    relabelling.symbol_to_ = symbol_to;
-    return relabelling;
-  } while (std::next_permutation(order.begin(), order.begin() + rules.positions));
-  return std::nullopt;
-}
-
-Code CodeRelabelling::apply(Code code) const {
-  const Rules shape{positions_, MOST_SYMBOLS, true};
-  Code image = 0;
-  for (int p = 0; p < positions_; ++p) image = image * 10 + symbol_to_[symbol_at(shape, code, from_position_[p])];
-  return image;
-}
-
 Code relabel(Code tree_code, Code first) {
-  return CodeRelabelling::between(Rules{}, TREE_FIRST_GUESS, first)->apply(tree_code);
+  return Relabelling::between(Rules{}, TREE_FIRST_GUESS, first)->apply(Rules{}, tree_code);
 }
 
 OptimalStrategy::OptimalStrategy() : strategy_(classic_named()) {}
 
 OptimalStrategy::OptimalStrategy(std::shared_ptr<const StrategyFile> strategy) : strategy_(std::move(strategy)) {}
 
-const CodeRelabelling& OptimalStrategy::relabelling_to(Code first) {
+const Relabelling& OptimalStrategy::relabelling_to(Code first) {
   if (relabelled_first_ != first) {
-    const auto found = CodeRelabelling::between(strategy_->rules, strategy_->tree.nodes.front().guess, first);
+    const auto found = Relabelling::between(strategy_->rules, strategy_->tree.nodes.front().guess, first);
     if (!found) throw std::logic_error("the optimal strategy does not play from this first guess");
     relabelling_ = *found;
     relabelled_first_ = first;
@@ -108,11 +69,11 @@ Code OptimalStrategy::next_guess(std::span<const Row> turns, const Store& /*live
     node = tree.nodes[node].next[turn.answer];
     if (node == StrategyTree::NO_NODE) throw std::logic_error("the optimal strategy has no decision for these answers");
   }
-  return relabelling_to(turns.front().guess).apply(tree.nodes[node].guess);
+  return relabelling_to(turns.front().guess).apply(strategy_->rules, tree.nodes[node].guess);
 }
 
 bool OptimalStrategy::plays_from(Code first) const {
-  return CodeRelabelling::between(strategy_->rules, strategy_->tree.nodes.front().guess, first).has_value();
+  return Relabelling::between(strategy_->rules, strategy_->tree.nodes.front().guess, first).has_value();
 }
 
 std::optional<Code> OptimalStrategy::own_first_guess() const { return strategy_->tree.nodes.front().guess; }

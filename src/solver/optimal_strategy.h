@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/code.h"
+#include "core/relabelling.h"
 #include "core/objective.h"
 #include "core/rules.h"
 #include "solver/strategy.h"
@@ -35,21 +36,6 @@ const StrategyTree& optimal_decision_tree();
 // The compiled-in optimal strategy of the rules and objective; nothing
 // where none is compiled in.
 std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules, Objective objective);
-
-// A reordering of the positions with a relabelling of the symbols.
-class CodeRelabelling {
- public:
-  // One that makes `to` of `from`, trying the positions in place first and
-  // giving the symbols not in `from` the free symbols in ascending order;
-  // nothing when the two codes differ in shape.
-  static std::optional<CodeRelabelling> between(const Rules& rules, Code from, Code to);
-  Code apply(Code code) const;
-
- private:
-  int positions_ = 0;
-  std::array<int, MOST_POSITIONS> from_position_{};  // position p of the image comes from here
-  std::array<int, MOST_SYMBOLS> symbol_to_{};
-};
 
 // The code `tree_code` becomes when 0123 is relabelled to `first`: digits
 // 0, 1, 2, 3 become first's digits, 4 to 9 the other digits in order.
@@ -69,11 +55,11 @@ class OptimalStrategy final : public Strategy {
   std::optional<Code> own_first_guess() const override;
 
  private:
-  const CodeRelabelling& relabelling_to(Code first);
+  const Relabelling& relabelling_to(Code first);
 
   std::shared_ptr<const StrategyFile> strategy_;
   std::optional<Code> relabelled_first_;
-  CodeRelabelling relabelling_;
+  Relabelling relabelling_;
 };
 
 }  // namespace abguess

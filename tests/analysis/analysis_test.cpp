@@ -473,20 +473,18 @@ TEST(AnalysisOutOfTime, OnTwoThreadsStopsBothAndKeepsAnHonestRange) {
 }
 
 // Out of time, the strategy shown beside the bound is built within a time
-// of its own, however large the rules: past that time no row of the table
-// of answers is read for it but those of the rows' own guesses (each row
-// of 4 of 9 with repeats is 6561 answers; building a strategy by weighing
-// every guess at every set read them all, 43 million, and took seconds
+// of its own, however large the rules: past that time no row of answers
+// is worked out for it but those of the rows' own guesses (each row of 4
+// of 9 with repeats is 6561 answers; building a strategy by weighing every
+// guess at every set worked them all out, 43 million, and took seconds
 // after a deadline of 10 ms).
 TEST(AnalysisOutOfTime, BuildsItsStrategyWithoutTheTableOnceItsTimeIsGone) {
   const Rules rules{4, 9, true};
-  const SearchGame& game = search_game_for(rules);
   for (const Objective objective : {Objective::Guessed, Objective::Named}) {
     for (const std::vector<Row>& rows : {std::vector<Row>{}, std::vector<Row>{{123, 1}}}) {
       Analysis hurried(objective, rules);
-      const int filled = game.rows_filled();
       const NextGuess bounded = hurried.best_guess(rows, Clock::now() - std::chrono::seconds(1));
-      EXPECT_LE(game.rows_filled() - filled, static_cast<int>(rows.size()));
+      EXPECT_LE(hurried.rows_made(), rows.size());
       EXPECT_FALSE(bounded.figure.proven());
       EXPECT_LE(bounded.figure.lower, bounded.figure.total);
       EXPECT_GE(bounded.worst, 2);

@@ -85,15 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                                         "--time", "0.2"},
                   "abguess-eval: no optimal strategy for these rules was found within 0.2 s (--time); write one with "
                   "abguess-solve --out FILE and give --strategy FILE"},
-        UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "5", "--strategy", "optimal"},
+        UsageCase{ABGUESS_EVAL_BINARY, {"--positions", "6", "--strategy", "optimal"},
                   "abguess-eval: --strategy optimal has no strategy built in for these rules, and the exact analysis "
-                  "takes games of at most 4 positions and 6561 codes; these rules have 5 positions and 30240 codes; "
-                  "give --strategy classic (abguess-solve cannot write a strategy for them)"},
+                  "takes games of at most 5 positions and 32768 codes, the largest its sets and counters are made "
+                  "for; these rules have 6 positions and 151200 codes; give --strategy classic (abguess-solve cannot "
+                  "write a strategy for them)"},
         UsageCase{ABGUESS_EVAL_BINARY, {"--mastermind", "--strategy", "optimal", "1234"},
                   "abguess-eval: this strategy plays from first guesses shaped like 1123, not 1234"},
-        UsageCase{ABGUESS_HINT_BINARY, {"--positions", "5"},
-                  "abguess-hint: the exact analysis takes games of at most 4 positions and 6561 codes; these rules "
-                  "have 5 positions and 30240 codes"},
+        UsageCase{ABGUESS_HINT_BINARY, {"--positions", "6"},
+                  "abguess-hint: the exact analysis takes games of at most 5 positions and 32768 codes, the largest "
+                  "its sets and counters are made for; these rules have 6 positions and 151200 codes"},
+        UsageCase{ABGUESS_SOLVE_BINARY, {"--positions", "5", "--symbols", "9", "--repeats"},
+                  "abguess-solve: the exact analysis takes games of at most 5 positions and 32768 codes, the largest "
+                  "its sets and counters are made for; these rules have 5 positions and 59049 codes"},
         UsageCase{ABGUESS_HINT_BINARY, {"--mastermind", "1234:3A1B"},
                   "abguess-hint: row 1, '1234:3A1B': that answer is impossible: A and B are each 0 to 4, together "
                   "at most 4, and 3A 1B cannot happen"},

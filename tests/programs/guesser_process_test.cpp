@@ -234,13 +234,14 @@ TEST(PlayProgram, TheSameSeedDrawsTheSameSecret) {
 // review.
 TEST(PlayProgram, PlaysRulesTooLargeToSearchWithoutHints) {
   const std::string no_search =
-      "No hints and no review here: the exact analysis takes games of at most 4\n"
-      "  positions and 6561 codes; these rules have 5 positions and 30240 codes.\n";
-  const testing::Finished held = run(ABGUESS_PLAY_BINARY, {"--positions", "5", "--secret", "01234"},
-                                     "56789\nhint\n01234\nn\n");
+      "No hints and no review here: the exact analysis takes games of at most 5\n"
+      "  positions and 32768 codes, the largest its sets and counters are made for;\n"
+      "  these rules have 6 positions and 151200 codes.\n";
+  const testing::Finished held = run(ABGUESS_PLAY_BINARY, {"--positions", "6", "--secret", "012345"},
+                                     "456789\nhint\n012345\nn\n");
   EXPECT_EQ(held.status, 0) << held.err;
-  EXPECT_NE(held.out.find("Your guess : 56789: 0A0B\nYour guess : " + no_search + "Your guess : 01234: 5A0B\n"
-                          "Found 01234 in 2 guesses.\nPlay again? (y/n) "),
+  EXPECT_NE(held.out.find("Your guess : 456789: 0A2B\nYour guess : " + no_search + "Your guess : 012345: 6A0B\n"
+                          "Found 012345 in 2 guesses.\nPlay again? (y/n) "),
             std::string::npos)
       << held.out;
 

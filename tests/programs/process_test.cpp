@@ -302,7 +302,7 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
   const std::vector<std::vector<std::string>> cases = {
       {"--first-answers", "0A1B"}, {"--par", "--out", "x"}, {"--par", "--objective", "named"},
       {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"},
-      {"--positions", "5", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"}};
+      {"--positions", "6", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"}};
   for (const auto& arguments : cases) {
     const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);

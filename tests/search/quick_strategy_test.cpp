@@ -32,11 +32,11 @@ TEST_P(QuickStrategyTest, PlaysWhatItClaimsAndFollowsWhatTheSearchSolved) {
   std::vector<int> history;
 
   SetSearch search(game, objective);
-  const int filled = game.rows_filled();
+  const std::uint64_t made = search.rows_made();
   StrategyTree hurried_tree;
   const QuickStrategyResult hurried = QuickStrategy(search, Clock::now() - std::chrono::seconds(1)).of(all.data(), n, history, &hurried_tree);
-  // With no time it reads no row of the table.
-  EXPECT_EQ(game.rows_filled(), filled);
+  // With no time it works out no row of answers.
+  EXPECT_EQ(search.rows_made(), made);
   const GuessTally hurried_play = count_guesses(game, hurried_tree, objective);
   EXPECT_EQ(hurried_play.guesses(), hurried.total);
   EXPECT_EQ(hurried_play.worst(), hurried.worst);

@@ -178,8 +178,8 @@ TEST(HistorySymmetry, LeavesTwentySecondGuessesAfterTheFirst) {
     ASSERT_EQ(game.answer(0, image), game.answer(0, g));
   }
   EXPECT_EQ(canonical, 20);
-  EXPECT_TRUE(HistorySymmetry(game, {0, game.index_of({4, 5, 6, 7}), game.index_of({8, 9, 0, 1}),
-                                     game.index_of({2, 4, 6, 8})})
+  EXPECT_TRUE(HistorySymmetry(game, {0, game.index_of_code(4567), game.index_of_code(8901),
+                                     game.index_of_code(2468)})
                   .trivial());
 }
 
@@ -190,14 +190,15 @@ TEST(HistorySymmetry, LeavesTwentySecondGuessesAfterTheFirst) {
 TEST(HistorySymmetry, WithTheIdentityAloneOnlyUnusedSymbolsAreRenamed) {
   for (const bool repeats : {false, true}) {
     const SearchGame game(4, 10, repeats);
-    const std::vector<std::vector<Digits>> histories = {
-        {{0, 1, 2, 3}, {4, 5, 1, 0}, {2, 0, 5, 4}, {1, 3, 4, 2}},
-        {{0, 1, 2, 3}, {1, 2, 4, 5}, {4, 0, 3, 1}},
-        {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 1, 5}, {6, 2, 7, 3}, {5, 6, 0, 1}},
+    // Codes as the program holds them: 0123 is 123.
+    const std::vector<std::vector<Code>> histories = {
+        {123, 4510, 2054, 1342},
+        {123, 1245, 4031},
+        {123, 4567, 415, 6273, 5601},
     };
-    for (const std::vector<Digits>& guesses : histories) {
+    for (const std::vector<Code>& guesses : histories) {
       std::vector<int> history;
-      for (const Digits& d : guesses) history.push_back(game.index_of(d));
+      for (const Code code : guesses) history.push_back(game.index_of_code(code));
       const HistorySymmetry symmetry(game, history);
       int canonical = 0;
       for (int g = 0; g < game.size(); ++g) {
@@ -217,7 +218,8 @@ TEST(SplitScan, PackedSummariesEqualDirectCounts) {
   const SearchGame game(4, 10);
   std::mt19937 random(42);
   for (const Objective objective : {Objective::Named, Objective::Guessed}) {
-    SplitScanner scanner(game, objective);
+    AnswerRows rows(game);
+    SplitScanner scanner(rows, objective);
     std::vector<int> every(game.size());
     for (int g = 0; g < game.size(); ++g) every[g] = g;
     for (const int n : {1, 2, 7, 15, 16, 100, 255, 256, 700}) {
@@ -225,18 +227,18 @@ TEST(SplitScan, PackedSummariesEqualDirectCounts) {
       std::shuffle(set.begin(), set.end(), random);
       set.resize(n);
       std::sort(set.begin(), set.end());
-      std::vector<std::uint64_t> packed;
-      const int most_parts = scanner.scan(set.data(), n, game.possible_answers(), every, packed);
+      std::vector<SplitSummary> scanned;
+      const int most_parts = scanner.scan(set.data(), n, game.possible_answers(), every, scanned);
       const int limit = std::min(game.possible_answers(), most_parts);
       int most_counted = 0;
       for (int g = 0; g < game.size(); g += 7) {
         const SplitSummary counted = scanner.summarise(g, set.data(), n, limit);
-        const SplitSummary read = scanner.unpack(packed[g], n);
+        const SplitSummary& read = scanned[static_cast<std::size_t>(g)];
         most_counted = std::max(most_counted, counted.parts);
         ASSERT_EQ(read.lower, counted.lower) << n << " " << g;
         ASSERT_EQ(read.settled_cost, counted.settled_cost) << n << " " << g;
         ASSERT_EQ(read.parts, counted.parts) << n << " " << g;
-        ASSERT_EQ(read.spread, std::min(counted.spread, 0xFFFF)) << n << " " << g;
+        ASSERT_EQ(read.spread, counted.spread) << n << " " << g;
       }
       EXPECT_LE(most_counted, most_parts);
     }

@@ -189,34 +189,6 @@ TEST(CompiledStrategies, NoneForOtherRules) {
   EXPECT_EQ(compiled_optimal_strategy(Rules{4, 10, true}, Objective::Guessed), nullptr);
 }
 
-// Relabelling symbols and reordering positions keeps every answer, and is
-// found exactly when the two codes have the same shape.
-TEST(CodeRelabellingTest, KeepsEveryAnswerAndNeedsTheSameShape) {
-  const Rules rules = MASTERMIND_RULES;
-  const std::vector<Code> codes = all_codes(rules);
-  const auto shape_of = [&rules](Code code) {
-    std::array<int, MOST_SYMBOLS> counts{};
-    for (int p = 0; p < rules.positions; ++p) ++counts[symbol_at(rules, code, p)];
-    std::sort(counts.begin(), counts.end());
-    return counts;
-  };
-  for (const Code from : {11, 1234, 1122, 5, 5555, 1213}) {
-    for (std::size_t t = 0; t < codes.size(); t += 7) {
-      const Code to = codes[t];
-      const auto relabelling = CodeRelabelling::between(rules, from, to);
-      ASSERT_EQ(relabelling.has_value(), shape_of(from) == shape_of(to)) << from << " to " << to;
-      if (!relabelling) continue;
-      EXPECT_EQ(relabelling->apply(from), to);
-      for (std::size_t i = 0; i < codes.size(); i += 61) {
-        const Code x = codes[i];
-        const Code y = codes[(i * 7 + t) % codes.size()];
-        ASSERT_TRUE(is_code(rules, relabelling->apply(x)));
-        ASSERT_EQ(score(rules, relabelling->apply(x), relabelling->apply(y)), score(rules, x, y));
-      }
-    }
-  }
-}
-
 constexpr const char* SMALL_HEADER =
     "# A strategy of least total guesses for the A/B game, objective guessed.\n"
     "# Rules: 2 positions, 3 symbols, repeats.\n";

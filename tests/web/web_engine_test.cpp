@@ -399,9 +399,9 @@ TEST(WebRequests, EveryFieldIsCheckedWithItsReason) {
       {R"({"op":"coach","rows":["0123:3A1B"]})",
        "An earlier row is refused: The answer 3A1B is impossible: A and B are each 0 to 4, together at most 4, and "
        "3A 1B cannot happen."},
-      {R"({"op":"coach","rules":{"positions":5,"symbols":10}})",
-       "The exact analysis takes games of at most 4 positions and 6561 codes; these rules have 5 positions and 30240 "
-       "codes."},
+      {R"({"op":"coach","rules":{"positions":6,"symbols":10}})",
+       "The exact analysis takes games of at most 5 positions and 32768 codes, the largest its sets and counters are "
+       "made for; these rules have 6 positions and 151200 codes."},
       {"not json", "The request is not JSON."},
       {"[]", "a request must be an object"},
   };

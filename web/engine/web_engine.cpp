@@ -227,7 +227,6 @@ Searches& searches_for(const Rules& rules) {
   if (searches.rules != key_of(rules)) {
     searches.analyses.clear();
     searches.pars.reset();
-    forget_search_games_except(rules);
     searches.rules = key_of(rules);
   }
   return searches;
