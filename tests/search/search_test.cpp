@@ -42,7 +42,7 @@ TEST_P(SearchAgainstPlainSearch, FindsTheSameLeastTotalAndAStrategyPlayingIt) {
 INSTANTIATE_TEST_SUITE_P(
     SmallGames, SearchAgainstPlainSearch,
     ::testing::Combine(::testing::Values(SmallGame{3, 6}, SmallGame{3, 7}, SmallGame{2, 10}, SmallGame{2, 6},
-                                         SmallGame{3, 5}),
+                                         SmallGame{3, 5}, SmallGame{5, 5}),
                        ::testing::Values(Objective::Named, Objective::Guessed)),
     case_name);
 
@@ -99,7 +99,7 @@ TEST_P(SearchWithRepeatsAgainstPlainSearch, FindsTheSameLeastTotalFromAnyFirstGu
 INSTANTIATE_TEST_SUITE_P(
     SmallGames, SearchWithRepeatsAgainstPlainSearch,
     ::testing::Combine(::testing::Values(SmallGame{2, 3}, SmallGame{2, 4}, SmallGame{3, 3}, SmallGame{2, 6},
-                                         SmallGame{3, 4}),
+                                         SmallGame{3, 4}, SmallGame{5, 2}, SmallGame{5, 3}),
                        ::testing::Values(Objective::Named, Objective::Guessed)),
     case_name);
 
