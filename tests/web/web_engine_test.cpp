@@ -264,6 +264,37 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"0123:0A0B", "4567:0A1B", "4589:0A1B"},
                       std::vector<std::string>{"0123:4A0B", "4567:0A0B"}));
 
+// Five positions, within what the page searches: the position's figures
+// are proven and the same as abguess-hint's; the rows from the opening are
+// not proven in a second, so only their presence is compared.
+TEST(WebCoachAtFivePositions, ReportsWhatAbguessHintReportsOfThePosition) {
+  struct FiveCase {
+    json rules;
+    std::vector<std::string> options;
+    std::vector<std::string> rows;
+  };
+  for (const auto& [rules, options, rows] :
+       {FiveCase{{{"positions", 5}, {"symbols", 6}, {"repeats", true}},
+                 {"--positions", "5", "--symbols", "6", "--repeats"},
+                 {"01234:1A1B", "55123:0A2B", "24544:1A1B"}},
+        FiveCase{{{"positions", 5}, {"symbols", 8}, {"repeats", false}},
+                 {"--positions", "5", "--symbols", "8"},
+                 {"01234:1A1B", "56701:1A2B"}}}) {
+    const json reply =
+        ask({{"op", "coach"}, {"rules", rules}, {"objective", "guessed"}, {"rows", rows}, {"budget", 1}});
+    ASSERT_FALSE(reply.contains("error")) << reply.dump();
+    std::vector<std::string> arguments{"--json", "--time", "1"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), rows.begin(), rows.end());
+    const json console = json::parse(testing::run(ABGUESS_HINT_BINARY, arguments).out);
+    const json& report = reply["report"];
+    EXPECT_TRUE(report["best"]["proven"]) << report.dump();
+    EXPECT_EQ(report["best"], console["best"]);
+    EXPECT_EQ(report["codes"], console["codes"]);
+    EXPECT_EQ(report["rows"].size(), rows.size());
+  }
+}
+
 TEST(WebCoachInput, TakesARowInEitherFormOrRefusesItAsTheConsoleDoes) {
   json request{{"op", "coach"}, {"rules", classic_rules()}, {"rows", json::array()}, {"input", "0123 1a2b"}};
   json reply = ask(request);
@@ -400,8 +431,11 @@ TEST(WebRequests, EveryFieldIsCheckedWithItsReason) {
        "An earlier row is refused: The answer 3A1B is impossible: A and B are each 0 to 4, together at most 4, and "
        "3A 1B cannot happen."},
       {R"({"op":"coach","rules":{"positions":6,"symbols":10}})",
-       "The exact analysis takes games of at most 5 positions and 32768 codes, the largest its sets and counters are "
-       "made for; these rules have 6 positions and 151200 codes."},
+       "The page's exact analysis takes games of at most 5 positions and 10000 codes, as many as a phone's memory "
+       "holds; these rules have 6 positions and 151200 codes."},
+      {R"({"op":"coach","rules":{"positions":5,"symbols":8,"repeats":true}})",
+       "The page's exact analysis takes games of at most 5 positions and 10000 codes, as many as a phone's memory "
+       "holds; these rules have 5 positions and 32768 codes."},
       {"not json", "The request is not JSON."},
       {"[]", "a request must be an object"},
   };

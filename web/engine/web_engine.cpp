@@ -195,17 +195,24 @@ std::uint32_t seed_of(const Fields& request) {
   return static_cast<std::uint32_t>(request.whole("seed", 0, 0, UINT32_MAX));
 }
 
-// The exact search's limit, in the page's words.
-std::string search_problem_in_words(const Rules& rules) {
-  const auto problem = search_limit_problem(rules);
-  if (!problem) return {};
-  std::string text = *problem;
-  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  return text + ".";
+// The page searches fewer codes than the programs do: a phone gives a page
+// a few hundred megabytes, and a game's table of answers takes the square
+// of its codes in bytes (100 MB at 10000 codes, 1 GB at 32768).
+constexpr std::int64_t PAGE_MOST_SEARCHED_CODES = 10000;
+
+std::optional<std::string> page_search_problem(const Rules& rules) {
+  if (rules.positions <= MAX_POSITIONS && rules.code_count() <= PAGE_MOST_SEARCHED_CODES) return std::nullopt;
+  return "The page's exact analysis takes games of at most " + std::to_string(MAX_POSITIONS) + " positions and " +
+         std::to_string(PAGE_MOST_SEARCHED_CODES) + " codes, as many as a phone's memory holds; these rules have " +
+         std::to_string(rules.positions) + (rules.positions == 1 ? " position and " : " positions and ") +
+         std::to_string(rules.code_count()) + " codes.";
 }
 
+// The page's limit, in its words; empty when the rules are within it.
+std::string search_problem_in_words(const Rules& rules) { return page_search_problem(rules).value_or(""); }
+
 void require_searchable(const Rules& rules) {
-  if (search_limit_problem(rules)) throw BadRequest(search_problem_in_words(rules));
+  if (page_search_problem(rules)) throw BadRequest(search_problem_in_words(rules));
 }
 
 // The searches keep what they learnt between requests of the same rules:
@@ -262,7 +269,7 @@ json describe(const Fields& request) {
   // there, not at the first search.
   budget_of(request);
   const Rules& rules = notation.rules();
-  const bool searchable = !search_limit_problem(rules);
+  const bool searchable = !page_search_problem(rules);
   json reply{{"kind", notation.kind()},
              {"example", notation.example()},
              {"alphabet", notation.alphabet()},
@@ -539,7 +546,7 @@ class PlayGame {
   }
 
   std::string hint(const Fields& request) {
-    if (search_limit_problem(notation_.rules())) return "No hints here. " + search_problem_in_words(notation_.rules());
+    if (page_search_problem(notation_.rules())) return "No hints here. " + search_problem_in_words(notation_.rules());
     const Clock::time_point deadline = Clock::now() + budget_of(request);
     if (adversary_) return par_hint_text(notation_, pars_for(notation_.rules()).par(host().rows(), deadline));
     const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host().rows(), deadline);
@@ -575,7 +582,7 @@ json review(const Fields& request) {
   const Notation notation = notation_of(request);
   const PlayGame game = replayed_game(request, notation);
   if (game.played().empty()) return {{"lines", json::array()}};
-  if (search_limit_problem(notation.rules())) {
+  if (page_search_problem(notation.rules())) {
     return {{"lines", json::array({"No review here. " + search_problem_in_words(notation.rules())})}};
   }
   const Clock::time_point deadline = Clock::now() + budget_of(request);

@@ -628,18 +628,27 @@ await test('rules that cannot be played are refused in the page\'s words, and th
   assert.equal(await text(page, '#rules-message'), '');
   assert.match(await text(page, '#rules-summary'), /^5 different symbols from ABCDEFGH, 6720 codes$/);
   assert.match(await shownCode(page, '#solver-guess'), /^[A-H]{5}$/);
-  // Too large for the exact search: the game is played all the same, with
-  // no hint, and the coach says why.
+  // Five positions within what the page searches: hints, and the coach.
   await page.click('#tab-play');
+  assert.equal(await page.$eval('#play-hint', (button) => button.disabled), false);
+  await typeInto(page, '#play-input', 'abcde');
+  await page.click('#play-hint');
+  await idle(page);
+  assert.match(await text(page, '#play-said'), /Hint: [A-H]{5} \(/);
+  // Past what a phone's memory holds: the game is played all the same, with
+  // no hint, and the coach says why.
+  await setRules(page, { fields: { '#symbols': '9', '#alphabet': 'ABCDEFGHI' } });
+  assert.match(await text(page, '#rules-summary'), /^5 different symbols from ABCDEFGHI, 15120 codes$/);
   assert.equal(await page.$eval('#play-hint', (button) => button.disabled), true);
-  assert.match(await text(page, '#play-said'), /^No hints and no review here\. The exact analysis takes games of at most 4 positions/);
+  assert.match(await text(page, '#play-said'),
+    /^No hints and no review here\. The page's exact analysis takes games of at most 5 positions and 10000 codes, as many as a phone's memory holds; these rules have 5 positions and 15120 codes\.$/);
   await typeInto(page, '#play-input', 'abcde');
   await page.click('#play-giveup');
   await idle(page);
-  const secret = (await text(page, '#play-said')).match(/The secret was ([A-H]{5})\.$/)[1];
+  const secret = (await text(page, '#play-said')).match(/The secret was ([A-I]{5})\.$/)[1];
   assert.equal((await playRows(page))[0].answer, answerText(score(secret, 'ABCDE')));
   await page.click('#tab-coach');
-  assert.match(await text(page, '#coach-message'), /^These rules are too large for the coach\./);
+  assert.match(await text(page, '#coach-message'), /^These rules are too large for the coach\. The page's exact analysis/);
   // The page's own language: no flag, no help to type, no parser.
   const words = await page.evaluate(() => document.body.innerText);
   assert.ok(!/--[a-z]/.test(words), 'a command-line flag on the page');
@@ -913,18 +922,20 @@ await test('the same search in the page and native (figure only)', async () => {
 // turn, the largest first: WebAssembly's memory never shrinks, so what the
 // later ones leave must fit in what the first took.
 const RULE_SETS = [
-  { positions: 4, symbols: 9, repeats: true }, { positions: 4, symbols: 8, repeats: true },
+  { positions: 4, symbols: 10, repeats: true }, { positions: 5, symbols: 6, repeats: true },
+  { positions: 5, symbols: 8, repeats: false }, { positions: 4, symbols: 9, repeats: true }, { positions: 4, symbols: 8, repeats: true },
   { positions: 4, symbols: 7, repeats: true }, { positions: 4, symbols: 6, repeats: true },
   { positions: 4, symbols: 10, repeats: false }, { positions: 3, symbols: 10, repeats: false },
   { positions: 4, symbols: 5, repeats: true }, { positions: 3, symbols: 6, repeats: true },
 ];
 
-await test('the engine\'s memory after 8 rule sets stays within 1.25 times the largest\'s, plus 8 MB', async () => {
+await test(`the engine's memory after ${RULE_SETS.length} rule sets stays within 1.25 times the largest's, plus 8 MB`, async () => {
   const { page } = await openPage();
   const memory = () => page.evaluate(() => engine.memoryBytes());
   const visit = (rules) => page.evaluate((r) => Promise.all([
     engine.ask({ op: 'coach', rules: r, rows: [], objective: 'guessed', budget: 1 }),
-    engine.ask({ op: 'coach', rules: r, rows: ['0123:0A1B'], objective: 'guessed', budget: 1 }, { background: true }),
+    engine.ask({ op: 'coach', rules: r, rows: ['01234'.slice(0, r.positions) + ':0A1B'], objective: 'guessed', budget: 1 },
+      { background: true }),
   ]), rules);
   await visit(RULE_SETS[0]);
   const first = await memory();
@@ -932,7 +943,7 @@ await test('the engine\'s memory after 8 rule sets stays within 1.25 times the l
   await visit(RULE_SETS[0]);
   const last = await memory();
   const mb = (bytes) => (bytes / 1048576).toFixed(1);
-  figures.push(['engine memory after the largest rule set / after 8 rule sets and back, MB', `${mb(first)} / ${mb(last)}`]);
+  figures.push([`engine memory after the largest rule set / after ${RULE_SETS.length} rule sets and back, MB`, `${mb(first)} / ${mb(last)}`]);
   assert.ok(last <= 1.25 * first + 8 * 1048576, `${mb(last)} MB after 8 rule sets, ${mb(first)} MB after one`);
   await page.close();
 });
