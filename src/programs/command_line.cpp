@@ -235,17 +235,14 @@ std::optional<int> CommandLine::search_strategy_if_needed() {
       std::fflush(stderr);
     };
   }
-  std::optional<SearchReport> report;
-  try {
-    report = search_optimal(search_game_for(rules), strategy_objective_, options);
-  } catch (const SearchInterrupted&) {
-  }
+  const SearchReport report = search_optimal(search_game_for(rules), strategy_objective_, options);
   if (at_terminal) std::fputs("\r\033[K", stderr);
-  if (!report) {
+  // A strategy the search has not proven optimal is not played as optimal.
+  if (!report.proven()) {
     return usage_failure("no optimal strategy for these rules was found within " + seconds_text(strategy_seconds_) +
                          " s (--time); write one with abguess-solve --out FILE and give --strategy FILE");
   }
-  strategy_.tree = std::make_shared<const StrategyFile>(StrategyFile{rules, strategy_objective_, report->strategy});
+  strategy_.tree = std::make_shared<const StrategyFile>(StrategyFile{rules, strategy_objective_, report.strategy});
   return std::nullopt;
 }
 
@@ -301,6 +298,11 @@ std::optional<double> parse_seconds(const std::string& text) {
 }
 
 CLI::Option* CommandLine::add_seconds(double& seconds, const std::string& description) {
+  return add_read("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5", "SECONDS",
+                  storing(seconds, parse_seconds), description);
+}
+
+CLI::Option* CommandLine::add_seconds(std::optional<double>& seconds, const std::string& description) {
   return add_read("--time", "plain seconds from 0.01 to 3600, such as 2 or 0.5", "SECONDS",
                   storing(seconds, parse_seconds), description);
 }

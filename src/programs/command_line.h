@@ -65,6 +65,8 @@ class CommandLine {
   CLI::Option* add_seed(std::optional<std::uint32_t>& seed, const std::string& description);
   // --time SECONDS, each search's time (parse_seconds).
   CLI::Option* add_seconds(double& seconds, const std::string& description);
+  // The same, with no time when --time is not given.
+  CLI::Option* add_seconds(std::optional<double>& seconds, const std::string& description);
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
   // --threads N, 1 to 64: how many threads a search runs (`threads` holds

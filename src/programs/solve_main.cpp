@@ -2,6 +2,8 @@
 // prints what it costs and writes it as text, one line per decision; or
 // works out the table of early positions, or the adversary's par.
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,31 @@ struct Options {
   std::string early_path;
   std::vector<std::string> first_answers;
   bool par = false;
+  std::optional<double> seconds;  // --time: the search stops then with what it has
+};
+
+// Set by Ctrl-C during a search: the search stops as at its deadline.
+std::atomic<bool> interrupt_requested{false};
+
+extern "C" void request_interrupt(int) { interrupt_requested.store(true); }
+
+// Ctrl-C stops the search, not the program, while it runs: what was found
+// is then written.  A second Ctrl-C, once the first is seen, ends it.
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    struct sigaction action {};
+    action.sa_handler = request_interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+ private:
+  struct sigaction previous_ {};
 };
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -100,6 +127,25 @@ void end_progress_line(const std::function<void(double)>& progress) {
   if (progress) std::fputc('\n', stderr);
 }
 
+// At a terminal, each first guess's result as the search of every first
+// guess goes on: the best total so far and the bound.
+std::function<void(int, const abguess::SearchReport&)> first_guess_line(const abguess::Notation& notation,
+                                                                         const abguess::SearchGame& game,
+                                                                         Clock::time_point start) {
+  if (isatty(STDERR_FILENO) == 0) return {};
+  return [&notation, &game, start](int first, const abguess::SearchReport& report) {
+    const std::string code = notation.text(game.code(first));
+    if (report.proven()) {
+      std::fprintf(stderr, "\rfirst guess %s: least total %lld, %.1f s\n", code.c_str(),
+                   static_cast<long long>(report.total), seconds_since(start));
+    } else {
+      std::fprintf(stderr, "\rfirst guess %s: total %lld, at least %lld, %.1f s\n", code.c_str(),
+                   static_cast<long long>(report.total), static_cast<long long>(report.lower_bound),
+                   seconds_since(start));
+    }
+  };
+}
+
 // Each task uses some options and not others; one given where it does
 // nothing is a slip, refused before any search starts.
 std::optional<std::string> unused_option(const Options& options, const CLI::App& app) {
@@ -111,13 +157,15 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
     return std::nullopt;
   };
   if (options.par) {
-    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads"})) {
+    if (const auto name =
+            first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads", "--time"})) {
       return *name + " does nothing with --par; leave it out";
     }
     return std::nullopt;
   }
   if (!options.early_path.empty()) {
     if (given("--out")) return "--out does nothing with --early-positions, which writes its own file; leave it out";
+    if (given("--time")) return "--time does nothing with --early-positions, which works out every position; leave it out";
     if (!options.rules.is_classic()) return "--early-positions is for the game of 4 of 10 digits";
     return std::nullopt;
   }
@@ -194,8 +242,18 @@ void print_strategy_report(const Options& options, const abguess::SearchGame& ga
   std::fprintf(to, "game: %d of %s%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
               symbols.c_str(), options.rules.repeats ? " with repeats" : "", game.size(),
               std::string(abguess::objective_name(options.objective)).c_str(), options.notation.text(report.strategy.nodes[0].guess).c_str());
-  std::fprintf(to, "least total: %lld (mean %.4f)\n", static_cast<long long>(report.total),
-              static_cast<double>(report.total) / game.size());
+  const double codes = game.size();
+  if (report.proven()) {
+    std::fprintf(to, "least total: %lld (mean %.4f)\n", static_cast<long long>(report.total), report.total / codes);
+  } else {
+    // Cut short: the best strategy found, and what no strategy can beat.
+    const long long gap = report.total - report.lower_bound;
+    std::fprintf(to, "best total found: %lld (mean %.4f); not proven least\n", static_cast<long long>(report.total),
+                 report.total / codes);
+    std::fprintf(to, "proven lower bound: %lld (mean %.4f)\n", static_cast<long long>(report.lower_bound),
+                 report.lower_bound / codes);
+    std::fprintf(to, "gap: %lld (%.2f%% of the total)\n", gap, 100.0 * static_cast<double>(gap) / report.total);
+  }
   std::fprintf(to, "guesses, secrets:");
   for (std::size_t g = 1; g < played.secrets_by_guesses.size(); ++g) {
     std::fprintf(to, " %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
@@ -217,6 +275,10 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   abguess::SearchOptions search_options;
   search_options.threads = options.threads;
   search_options.progress = progress_line("codes solved", start);
+  if (options.seconds) search_options.deadline = start + abguess::seconds_to_duration(*options.seconds);
+  search_options.stop = &interrupt_requested;
+  search_options.first_done = first_guess_line(options.notation, game, start);
+  const InterruptCatcher catcher;
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
   const double seconds = seconds_since(start);
   end_progress_line(search_options.progress);
@@ -248,6 +310,10 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
       ->type_name("FILE");
   command_line.expect("--out", "a file name");
   command_line.add_threads(options.threads);
+  command_line.add_seconds(options.seconds,
+                                    "stop the search after SECONDS (or at Ctrl-C) and write the best strategy found, "
+                                    "with a proven lower bound on the least total; without it the search runs until "
+                                    "the least total is proven");
   app.add_option("--early-positions", options.early_path,
                  "instead of a strategy, work out the exact value of every position after one or two rows "
                  "and write the table to FILE (- for standard output)")

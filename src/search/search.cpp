@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "core/parallel.h"
 #include "search/answer_table.h"
+#include "search/quick_strategy.h"
 
 namespace abguess {
 
@@ -64,6 +66,7 @@ class WholeGameSearch {
     for (int t = 0; t < threads_; ++t) {
       searchers_.push_back(std::make_unique<SetSearch>(game, objective));
       searchers_.back()->set_deadline(options.deadline);
+      searchers_.back()->set_stop(options.stop);
       histories_.push_back({first});
       rooms_.emplace_back(game.size());
     }
@@ -71,14 +74,23 @@ class WholeGameSearch {
 
   SearchReport run() {
     split_by_first_answer();
-    plan_second_guesses();
     ParallelOptions parallel;
     parallel.workers = threads_;
-    run_in_parallel(static_cast<int>(tasks_.size()), parallel,
-                    [this](int task, int worker) { try_second_guess(tasks_[task], worker); });
-    // Every part is solved: writing the strategy out is not cut short.
-    for (const auto& searcher : searchers_) searcher->set_deadline(std::nullopt);
-    return report();
+    bool cut_short = false;
+    try {
+      plan_second_guesses();
+      run_in_parallel(static_cast<int>(tasks_.size()), parallel,
+                      [this](int task, int worker) { try_second_guess(tasks_[task], worker); });
+    } catch (const SearchInterrupted&) {
+      cut_short = true;
+    }
+    // Writing the strategy out is not cut short: what it searches is what
+    // the parts' best guesses were costed by, still remembered.
+    for (const auto& searcher : searchers_) {
+      searcher->set_deadline(std::nullopt);
+      searcher->set_stop(nullptr);
+    }
+    return cut_short ? report_cut_short() : report();
   }
 
  private:
@@ -174,6 +186,47 @@ class WholeGameSearch {
           searchers_[part.best_searcher]->extract_guessing(part.codes.data(), n, part.best_guess, h, report.strategy);
     }
     for (const auto& searcher : searchers_) report.positions += searcher->positions();
+    report.lower_bound = report.total;
+    return report;
+  }
+
+  // Out of time: each part solved keeps its best guess; a part still being
+  // searched takes the best guess costed so far, if any, else the quick
+  // strategy.  The bound adds what each part is proven to cost at least,
+  // the best that any thread's memory shows.
+  SearchReport report_cut_short() {
+    SearchReport report;
+    report.total = game_.size();
+    report.lower_bound = game_.size();
+    report.strategy.add(game_.code(first_));
+    QuickStrategy quick(*searchers_[0], std::chrono::steady_clock::now() + FALLBACK_TIME);
+    for (const int a : answers_) {
+      Part& part = parts_[a];
+      const int n = size_of(a);
+      std::vector<int> h{first_};
+      std::int32_t node = StrategyTree::NO_NODE;
+      int lower = part.best.load();
+      if (part.tasks_left.load() > 0 || part.best.load() >= UNBOUNDED) {
+        lower = 0;
+        for (const auto& searcher : searchers_) lower = std::max(lower, searcher->lower_bound(part.codes.data(), n, h));
+      }
+      int upper = 0;
+      if (part.best.load() < UNBOUNDED) {
+        upper = part.best.load();
+        if (n > 1 || objective_ == Objective::Guessed) {
+          node = searchers_[part.best_searcher]->extract_guessing(part.codes.data(), n, part.best_guess, h,
+                                                                   report.strategy);
+        }
+      } else {
+        const QuickStrategyResult fallback = quick.of(part.codes.data(), n, h, &report.strategy);
+        upper = fallback.total;
+        node = fallback.node;
+      }
+      report.total += upper;
+      report.lower_bound += std::min(lower, upper);
+      report.strategy.nodes[0].next[game_.score(static_cast<AnswerClass>(a))] = node;
+    }
+    for (const auto& searcher : searchers_) report.positions += searcher->positions();
     return report;
   }
 
@@ -214,6 +267,7 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
   }
   std::optional<SearchReport> best;
   std::uint64_t positions = 0;
+  std::int64_t lower_bound = std::numeric_limits<std::int64_t>::max();
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     // One bar for the whole search: each first guess its share of it.
     SearchOptions each = options;
@@ -222,10 +276,22 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
       const double shares = static_cast<double>(firsts.size());
       each.progress = [&options, done, shares](double share) { options.progress((done + share) / shares); };
     }
+    // Under a deadline each first guess left gets an equal share of the
+    // time left, so that every one is costed and bounded, not only the
+    // first searched.
+    if (options.deadline) {
+      const auto now = std::chrono::steady_clock::now();
+      const auto left = std::max(options.deadline->time_since_epoch() - now.time_since_epoch(),
+                                 std::chrono::steady_clock::duration::zero());
+      each.deadline = now + left / static_cast<std::int64_t>(firsts.size() - k);
+    }
     SearchReport report = search_optimal(game, objective, firsts[k], each);
     positions += report.positions;
+    lower_bound = std::min(lower_bound, report.lower_bound);
+    if (options.first_done) options.first_done(firsts[k], report);
     if (!best || report.total < best->total) best = std::move(report);
   }
+  best->lower_bound = lower_bound;
   best->positions = positions;
   return *best;
 }

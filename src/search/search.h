@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <cstdint>
@@ -24,9 +25,12 @@ namespace abguess {
 GuessTally count_guesses(const SearchGame& game, const StrategyTree& strategy, Objective objective);
 
 struct SearchReport {
-  std::int64_t total = 0;      // least total over every secret
-  StrategyTree strategy;       // a strategy reaching it
-  std::uint64_t positions = 0; // sets searched (not answered from memory)
+  std::int64_t total = 0;        // least total over every secret, or when cut short the best found
+  std::int64_t lower_bound = 0;  // what no strategy beats: equal to total when proven
+  StrategyTree strategy;         // a strategy reaching total
+  std::uint64_t positions = 0;   // sets searched (not answered from memory)
+
+  bool proven() const { return lower_bound == total; }
 };
 
 struct SearchOptions {
@@ -34,8 +38,14 @@ struct SearchOptions {
   // Called now and then from the searching threads with the share of the
   // first guess's answers that are solved, 0 to 1.
   std::function<void(double)> progress;
-  // When given, the search throws SearchInterrupted once it has passed.
+  // When given, the search stops once it has passed, or once *stop is
+  // true, and reports the best strategy found by then with the bound it
+  // proved.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  const std::atomic<bool>* stop = nullptr;
+  // Told of each first guess's result as the search of every first guess
+  // goes on: its index, and its report without the strategy.
+  std::function<void(int first, const SearchReport&)> first_done;
 };
 
 // Least total over every secret, starting with the guess `first`.

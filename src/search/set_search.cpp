@@ -139,8 +139,12 @@ CodeIndex* SetSearch::allocate(int n) {
   return block;
 }
 
+bool SetSearch::time_is_up() const {
+  return (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) || (deadline_ && Clock::now() >= *deadline_);
+}
+
 void SetSearch::check_deadline() const {
-  if (deadline_ && Clock::now() >= *deadline_) throw SearchInterrupted();
+  if (time_is_up()) throw SearchInterrupted();
 }
 
 std::optional<Known> SetSearch::known(const CodeIndex* set, int n) const {
@@ -360,7 +364,7 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
   node.floor = std::max(node.floor, scanner_.bounds().of(n, parts_limit));
   if (node.floor >= beta) return node.floor;
   ++positions_;
-  if (deadline_) check_deadline();
+  if (deadline_ || stop_ != nullptr) check_deadline();
 
   const auto settle = [&]() { return remember_exact(node, node.best_settled, node.best_settled_guess, best_guess); };
   if (n <= SETTLED_BY_CANDIDATES) {
@@ -392,7 +396,7 @@ int SetSearch::first_look(const CodeIndex* set, int n, int parts_limit, std::vec
   if (node.floor > 0) return node.floor;
   node.floor = scanner_.bounds().of(n, parts_limit);
   ++positions_;
-  if (deadline_) check_deadline();
+  if (deadline_ || stop_ != nullptr) check_deadline();
   if (n <= SETTLED_BY_CANDIDATES) {
     if (settle_by_candidates(node)) return remember_exact(node, node.best_settled, node.best_settled_guess, nullptr);
     // Weighing every guess would cost about as much as searching a set
@@ -426,7 +430,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
   const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
   int least = UNBOUNDED;
   for (std::size_t k = 0; k < guesses.size(); ++k) {
-    if (k % 64 == 0 && deadline_ && Clock::now() >= *deadline_) return plain;
+    if (k % 64 == 0 && time_is_up()) return plain;
     const int g = guesses[k];
     std::array<int, MAX_ANSWER_CLASSES> sizes{};
     std::array<SetKey, MAX_ANSWER_CLASSES> keys{};

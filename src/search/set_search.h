@@ -27,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,9 @@ class SetSearch {
   // Searches from now on throw SearchInterrupted once `deadline` has passed;
   // nothing: no deadline.
   void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+  // Searches from now on also throw SearchInterrupted once *stop is true
+  // (set from another thread, or a signal handler); nullptr: never.
+  void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }
 
   // The cost of `set` when it is below `beta` (then *best_guess, if given,
   // is a guess reaching it), or else a lower bound that is at least beta.
@@ -176,6 +180,7 @@ class SetSearch {
   const std::vector<int>& guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
                                          Scratch& scratch) const;
   CodeIndex* allocate(int n);
+  bool time_is_up() const;
   void check_deadline() const;
 
   const SearchGame& game_;
@@ -203,6 +208,7 @@ class SetSearch {
   std::vector<std::unique_ptr<Scratch>> scratch_;
   std::uint64_t positions_ = 0;
   std::optional<Clock::time_point> deadline_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace abguess

@@ -354,6 +354,50 @@ TEST(Solver, WritesAStrategyThatTheOtherProgramsPlay) {
   std::remove(path.c_str());
 }
 
+// Cut short by --time or by Ctrl-C, abguess-solve writes the best strategy
+// it has, states its total with a proven lower bound and the gap, and the
+// file plays that total.  --time with a task that has no use for it is a
+// slip.
+TEST(Solver, CutShortWritesTheBestStrategyFoundWithItsBound) {
+  for (const bool by_interrupt : {false, true}) {
+    const std::string path = ::testing::TempDir() + "abguess_strategy_cut_short.txt";
+    std::vector<std::string> solve{"--objective", "guessed", "--out", path};
+    if (!by_interrupt) {
+      solve.push_back("--time");
+      solve.push_back("0.2");
+    }
+    testing::ChildProcess solver(ABGUESS_SOLVE_BINARY, solve);
+    if (by_interrupt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      solver.interrupt();
+    }
+    const std::string out = solver.read_all_output();
+    ASSERT_EQ(solver.wait_for_exit(), 0) << out;
+    const std::size_t at = out.find("best total found: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const long total = std::stol(out.substr(at + 18));
+    const std::size_t bound_at = out.find("proven lower bound: ");
+    ASSERT_NE(bound_at, std::string::npos) << out;
+    const long bound = std::stol(out.substr(bound_at + 20));
+    EXPECT_LE(bound, 26274);
+    EXPECT_GE(total, 26274);
+    std::string gap = "gap: ";
+    gap += std::to_string(total - bound);
+    EXPECT_NE(out.find(gap + " ("), std::string::npos) << out;
+    const Finished evaluated = run(ABGUESS_EVAL_BINARY, {"--strategy", path});
+    std::string in_all = "(";
+    in_all += std::to_string(total);
+    EXPECT_NE(evaluated.out.find(in_all + " in all)"), std::string::npos) << evaluated.out;
+    std::remove(path.c_str());
+  }
+  for (const std::vector<std::string>& slip : {std::vector<std::string>{"--par", "--time", "1"},
+                                               std::vector<std::string>{"--early-positions", "x", "--time", "1"}}) {
+    const Finished refused = run(ABGUESS_SOLVE_BINARY, slip);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.starts_with("abguess-solve: --time does nothing with ")) << refused.err;
+  }
+}
+
 // With --out - standard output holds the strategy file alone, the report
 // going to standard error: what it writes, the programs read.  An empty
 // file name, and a strategy from standard input (where abguess reads the

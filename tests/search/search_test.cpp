@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -22,6 +24,12 @@ struct SmallGame {
   int symbols;
 };
 
+SearchOptions two_threads() {
+  SearchOptions options;
+  options.threads = 2;
+  return options;
+}
+
 std::string game_name(const SmallGame& g) { return std::to_string(g.positions) + "of" + std::to_string(g.symbols); }
 
 std::string case_name(const ::testing::TestParamInfo<std::tuple<SmallGame, Objective>>& info) {
@@ -33,7 +41,7 @@ class SearchAgainstPlainSearch : public ::testing::TestWithParam<std::tuple<Smal
 TEST_P(SearchAgainstPlainSearch, FindsTheSameLeastTotalAndAStrategyPlayingIt) {
   const auto [shape, objective] = GetParam();
   const SearchGame game(shape.positions, shape.symbols);
-  const SearchReport report = search_optimal(game, objective, 0, SearchOptions{2, {}, {}});
+  const SearchReport report = search_optimal(game, objective, 0, two_threads());
   EXPECT_EQ(report.total, testing::plain_least_total(game, objective));
   // The strategy written out plays exactly the total claimed.
   EXPECT_EQ(count_guesses(game, report.strategy, objective).guesses(), report.total);
@@ -91,7 +99,7 @@ class SearchWithRepeatsAgainstPlainSearch : public ::testing::TestWithParam<std:
 TEST_P(SearchWithRepeatsAgainstPlainSearch, FindsTheSameLeastTotalFromAnyFirstGuess) {
   const auto [shape, objective] = GetParam();
   const SearchGame game(shape.positions, shape.symbols, true);
-  const SearchReport report = search_optimal(game, objective, SearchOptions{2, {}, {}});
+  const SearchReport report = search_optimal(game, objective, two_threads());
   EXPECT_EQ(report.total, testing::plain_least_total_any_first(game, objective));
   EXPECT_EQ(count_guesses(game, report.strategy, objective).guesses(), report.total);
 }
@@ -121,7 +129,7 @@ TEST(SearchWithRepeats, ShowsItsProgressAsOneBar) {
 }
 
 TEST(SearchWithRepeats, ReachesThePublishedOptima) {
-  const SearchOptions options{2, {}, {}};
+  const SearchOptions options = two_threads();
   EXPECT_EQ(search_optimal(SearchGame(2, 3, true), Objective::Guessed, options).total, 21);
   const SearchReport mastermind = search_optimal(SearchGame(4, 6, true), Objective::Guessed, options);
   EXPECT_EQ(mastermind.total, 5625);
@@ -129,8 +137,54 @@ TEST(SearchWithRepeats, ReachesThePublishedOptima) {
 }
 
 TEST(SearchWithRepeats, ReachesThePublishedOptimumOfFourOfSeven) {
-  EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, SearchOptions{2, {}, {}}).total, 11228);
+  EXPECT_EQ(search_optimal(SearchGame(4, 7, true), Objective::Guessed, two_threads()).total, 11228);
 }
+
+// Cut short, by a deadline or a stop, the search still gives a whole
+// strategy that plays the total it states, and a bound no strategy beats:
+// the published optimum lies between them.  Given time, it proves.
+struct CutShortCase {
+  const char* name;
+  int positions, symbols;
+  bool repeats;
+  std::int64_t optimum;  // guessed
+  double seconds;        // 0: stopped before it starts
+};
+
+class SearchCutShort : public ::testing::TestWithParam<CutShortCase> {};
+
+TEST_P(SearchCutShort, GivesAStrategyPlayingItsTotalAndABoundBelowTheOptimum) {
+  const CutShortCase& c = GetParam();
+  const SearchGame game(c.positions, c.symbols, c.repeats);
+  std::atomic<bool> stop{c.seconds == 0};
+  SearchOptions options = two_threads();
+  options.stop = &stop;
+  options.deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                            std::chrono::duration<double>(c.seconds));
+  std::vector<std::int64_t> firsts_bounds;
+  options.first_done = [&firsts_bounds](int, const SearchReport& each) {
+    EXPECT_LE(each.lower_bound, each.total);
+    firsts_bounds.push_back(each.lower_bound);
+  };
+  const SearchReport report = search_optimal(game, Objective::Guessed, options);
+  EXPECT_EQ(count_guesses(game, report.strategy, Objective::Guessed).guesses(), report.total);
+  EXPECT_LE(report.lower_bound, c.optimum);
+  EXPECT_GE(report.total, c.optimum);
+  EXPECT_EQ(report.proven(), report.total == c.optimum && report.lower_bound == c.optimum);
+  ASSERT_FALSE(firsts_bounds.empty());
+  EXPECT_EQ(report.lower_bound, *std::min_element(firsts_bounds.begin(), firsts_bounds.end()));
+  if (c.seconds == 0) {
+    EXPECT_FALSE(report.proven());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlines, SearchCutShort,
+    ::testing::Values(CutShortCase{"defaultStoppedAtOnce", 4, 10, false, 26274, 0},
+                      CutShortCase{"defaultInATenthOfASecond", 4, 10, false, 26274, 0.1},
+                      CutShortCase{"mastermindStoppedAtOnce", 4, 6, true, 5625, 0},
+                      CutShortCase{"mastermindInTenSeconds", 4, 6, true, 5625, 10}),
+    [](const ::testing::TestParamInfo<CutShortCase>& info) { return std::string(info.param.name); });
 
 // Guesses answered alike may be mapped onto each other: after 0123 and 1032
 // both answered 0A1B the relabelling that swaps them keeps the codes left,

@@ -184,6 +184,10 @@ void ChildProcess::kill() {
   reaped_ = true;
 }
 
+void ChildProcess::interrupt() {
+  if (pid_ > 0 && !reaped_) ::kill(pid_, SIGINT);
+}
+
 Finished run(const std::string& binary, const std::vector<std::string>& arguments, const std::string& typed,
              const Redirects& redirects) {
   ChildProcess child(binary, arguments, redirects);

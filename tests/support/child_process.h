@@ -55,6 +55,8 @@ class ChildProcess {
   int unread_input_bytes();
 
   void kill();
+  // Ctrl-C, as a terminal sends it.
+  void interrupt();
 
  private:
   pid_t pid_ = -1;
