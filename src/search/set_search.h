@@ -82,6 +82,7 @@ class SetSearch {
   // Searches from now on throw SearchInterrupted once `deadline` has passed;
   // nothing: no deadline.
   void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+  std::optional<Clock::time_point> deadline() const { return deadline_; }
   // Searches from now on also throw SearchInterrupted once *stop is true
   // (set from another thread, or a signal handler); nullptr: never.
   void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }
@@ -105,6 +106,8 @@ class SetSearch {
   // gives what is known of the set itself and its size bound.
   int lower_bound(const CodeIndex* set, int n, const std::vector<int>& history);
 
+  // The strategy writer (strategy_writer.cpp), from what the search solved.
+  //
   // The first guess, in a fixed order, that reaches the least cost of
   // `set`.  Which of several equally good guesses a search meets first
   // depends on what earlier searches left in memory (and, with threads
