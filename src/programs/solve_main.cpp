@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -224,8 +225,11 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   return command_line.finish_writing(EXIT_DONE);
 }
 
-void write_strategy(const Options& options, const abguess::SearchReport& report, OutputFile& out) {
-  out.write(abguess::strategy_file_header(options.rules, options.objective, report.total));
+void write_strategy(const Options& options, const abguess::SearchReport& report, double seconds, OutputFile& out) {
+  std::optional<abguess::CutShort> cut_short;
+  // Stopped by Ctrl-C, the time it ran stands for --time.
+  if (!report.proven()) cut_short = abguess::CutShort{report.lower_bound, options.seconds.value_or(std::round(seconds))};
+  out.write(abguess::strategy_file_header(options.rules, options.objective, report.total, cut_short));
   out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
@@ -293,7 +297,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
                                                              " searched");
   }
   if (out) {
-    write_strategy(options, report, *out);
+    write_strategy(options, report, seconds, *out);
     if (!out->finish()) return out->report_failure(command_line);
   }
   return command_line.finish_writing(EXIT_DONE);

@@ -13,6 +13,11 @@ namespace {
 // leave only poor guesses.
 constexpr int OWN_CODES_WEIGHED = 8;
 
+// Sets this small are searched exactly while time lasts: a search of one
+// takes milliseconds, and most of what a greedy choice loses, it loses in
+// the many small sets near the end of the game.
+constexpr int SOLVED_EXACTLY_UP_TO = 48;
+
 }  // namespace
 
 QuickStrategy::QuickStrategy(SetSearch& search, Clock::time_point full_scans_until)
@@ -39,6 +44,9 @@ int QuickStrategy::finest_own_code(const CodeIndex* set, int n) const {
 int QuickStrategy::choose(const CodeIndex* set, int n, const std::vector<int>& history) {
   const auto remembered = search_.known(set, n);
   if (remembered && remembered->exact && remembered->best_guess >= 0) return remembered->best_guess;
+  if (n <= SOLVED_EXACTLY_UP_TO && Clock::now() < full_scans_until_) {
+    if (const std::optional<int> g = solved_exactly(set, n, history)) return *g;
+  }
   if (Clock::now() < full_scans_until_) {
     try {
       int parts_limit = 0;
@@ -51,6 +59,22 @@ int QuickStrategy::choose(const CodeIndex* set, int n, const std::vector<int>& h
   // One of the set's own codes always splits it: it alone is answered
   // exactly.
   return finest_own_code(set, n);
+}
+
+std::optional<int> QuickStrategy::solved_exactly(const CodeIndex* set, int n, const std::vector<int>& history) {
+  const std::optional<Clock::time_point> search_deadline = search_.deadline();
+  search_.set_deadline(search_deadline ? std::min(*search_deadline, full_scans_until_) : full_scans_until_);
+  std::optional<int> best;
+  try {
+    std::vector<int> path = history;
+    int guess = -1;
+    search_.solve(set, n, UNBOUNDED, search_.max_parts(), path, &guess);
+    if (guess >= 0) best = guess;
+  } catch (const SearchInterrupted&) {
+    // Out of time: the greedy choice.
+  }
+  search_.set_deadline(search_deadline);
+  return best;
 }
 
 QuickStrategyResult QuickStrategy::of(const CodeIndex* set, int n, std::vector<int>& history, StrategyTree* out) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/search_game.h"
@@ -44,6 +45,9 @@ class QuickStrategy {
  private:
   int choose(const CodeIndex* set, int n, const std::vector<int>& history);
   int finest_own_code(const CodeIndex* set, int n) const;
+  // The best guess at a small set by exact search, within the time for
+  // full scans; nothing when that ran out.
+  std::optional<int> solved_exactly(const CodeIndex* set, int n, const std::vector<int>& history);
 
   SetSearch& search_;
   const SearchGame& game_;

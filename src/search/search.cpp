@@ -199,7 +199,7 @@ class WholeGameSearch {
     report.total = game_.size();
     report.lower_bound = game_.size();
     report.strategy.add(game_.code(first_));
-    QuickStrategy quick(*searchers_[0], std::chrono::steady_clock::now() + FALLBACK_TIME);
+    QuickStrategy quick(*searchers_[0], std::chrono::steady_clock::now() + options_.fallback_time);
     for (const int a : answers_) {
       Part& part = parts_[a];
       const int n = size_of(a);
@@ -255,6 +255,30 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, int fir
   return report;
 }
 
+namespace {
+
+// Of the time a first guess gets, the part its fallback strategy may take:
+// at five positions most of the best total found comes from it, as the
+// largest parts are rarely solved in time.
+constexpr int FALLBACK_SHARE = 2;
+
+// First guesses by the codes their answers leave on average, fewest first;
+// equal ones keep their order.
+void order_by_split(const SearchGame& game, std::vector<int>& firsts) {
+  std::vector<std::pair<std::int64_t, int>> ranked;
+  for (const int first : firsts) {
+    std::vector<std::int64_t> sizes(static_cast<std::size_t>(game.answer_classes()));
+    for (int c = 0; c < game.size(); ++c) ++sizes[static_cast<std::size_t>(game.answer(first, c))];
+    std::int64_t squares = 0;
+    for (const std::int64_t n : sizes) squares += n * n;
+    ranked.emplace_back(squares, first);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (std::size_t k = 0; k < ranked.size(); ++k) firsts[k] = ranked[k].second;
+}
+
+}  // namespace
+
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
   // Each first guess's searches read the same rows: the table they share
   // is kept from the first to the last.
@@ -268,6 +292,11 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
   std::optional<SearchReport> best;
   std::uint64_t positions = 0;
   std::int64_t lower_bound = std::numeric_limits<std::int64_t>::max();
+  // Under a deadline the most promising first guesses come first, by the
+  // codes their answers leave on average, and each gets half the time left
+  // (the last all of it), so the time goes where the best total likely is
+  // and every first guess is still costed and bounded.
+  if (options.deadline) order_by_split(game, firsts);
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     // One bar for the whole search: each first guess its share of it.
     SearchOptions each = options;
@@ -276,14 +305,14 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
       const double shares = static_cast<double>(firsts.size());
       each.progress = [&options, done, shares](double share) { options.progress((done + share) / shares); };
     }
-    // Under a deadline each first guess left gets an equal share of the
-    // time left, so that every one is costed and bounded, not only the
-    // first searched.
     if (options.deadline) {
       const auto now = std::chrono::steady_clock::now();
       const auto left = std::max(options.deadline->time_since_epoch() - now.time_since_epoch(),
                                  std::chrono::steady_clock::duration::zero());
-      each.deadline = now + left / static_cast<std::int64_t>(firsts.size() - k);
+      const auto share = k + 1 == firsts.size() ? left : left / 2;
+      // The strategy for what is left unsolved is built within the share too.
+      each.fallback_time = std::max<std::chrono::steady_clock::duration>(options.fallback_time, share / FALLBACK_SHARE);
+      each.deadline = now + std::max(share - each.fallback_time, std::chrono::steady_clock::duration::zero());
     }
     SearchReport report = search_optimal(game, objective, firsts[k], each);
     positions += report.positions;

@@ -43,6 +43,9 @@ struct SearchOptions {
   // proved.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   const std::atomic<bool>* stop = nullptr;
+  // How long the strategy built for what the search left unsolved may
+  // still weigh every guess at a set, past the deadline.
+  std::chrono::steady_clock::duration fallback_time = FALLBACK_TIME;
   // Told of each first guess's result as the search of every first guess
   // goes on: its index, and its report without the strategy.
   std::function<void(int first, const SearchReport&)> first_done;

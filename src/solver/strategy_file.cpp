@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "core/notation.h"
@@ -111,16 +112,26 @@ std::string without_carriage_returns(std::string_view text) {
 
 }  // namespace
 
-std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total) {
+std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total,
+                                 const std::optional<CutShort>& cut_short) {
   const std::string name(objective_name(objective));
   std::string written = "# Written by: abguess-solve --objective " + name;
   if (!rules.is_classic()) {
     written += " --positions " + std::to_string(rules.positions) + " --symbols " + std::to_string(rules.symbols);
     if (rules.repeats) written += " --repeats";
   }
-  return "# A strategy of least total guesses " + std::string(OBJECTIVE_MARK) + name + ".\n" +
-         "# Each line: the answers so far, then the next guess. Total " + std::to_string(total) + " over " +
-         std::to_string(rules.code_count()) + " secrets.\n" + rules_line(rules) + "\n" + written + " --out FILE\n";
+  std::ostringstream seconds;
+  if (cut_short) {
+    seconds << cut_short->seconds;
+    written += " --time " + seconds.str();
+  }
+  const std::string what = cut_short ? "# The best strategy found in " + seconds.str() + " s "
+                                     : std::string("# A strategy of least total guesses ");
+  std::string totals = "# Each line: the answers so far, then the next guess. Total " + std::to_string(total) +
+                       " over " + std::to_string(rules.code_count()) + " secrets";
+  if (cut_short) totals += "; no strategy totals less than " + std::to_string(cut_short->lower_bound) + " (proven)";
+  return what + std::string(OBJECTIVE_MARK) + name + ".\n" + totals + ".\n" + rules_line(rules) + "\n" + written +
+         " --out FILE\n";
 }
 
 void check_covers_every_game(const StrategyTree& tree, const Rules& rules) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,18 @@ struct StrategyFile {
   StrategyTree tree;
 };
 
+// What a search cut short proved, for the header of the strategy it wrote:
+// no strategy totals less than `lower_bound`; `seconds` is its --time.
+struct CutShort {
+  std::int64_t lower_bound = 0;
+  double seconds = 0;
+};
+
 // The comment lines that open a file: what it is, its total, its rules and
-// the command that writes it again.
-std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total);
+// the command that writes it again.  A strategy from a search cut short
+// says so, with the bound it proved.
+std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total,
+                                 const std::optional<CutShort>& cut_short = std::nullopt);
 
 // The file's text as a strategy, checked: its rules and objective named,
 // a well-formed tree of codes of those rules, and a decision after every
