@@ -398,6 +398,73 @@ TEST(Solver, CutShortWritesTheBestStrategyFoundWithItsBound) {
   }
 }
 
+// A strategy for five positions is read as any other: played whole by
+// abguess-eval, refused with its reason when cut off before a decision it
+// needs, and when given for other rules.
+TEST(Solver, AFivePositionStrategyIsPlayedOrRefusedWithItsReason) {
+  const std::vector<std::string> rules = {"--positions", "5", "--symbols", "2", "--repeats"};
+  std::vector<std::string> solve = rules;
+  for (const char* more : {"--objective", "guessed", "--out", "-"}) solve.push_back(more);
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, solve);
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  EXPECT_NE(solved.err.find("least total: 97 (mean 3.0312)"), std::string::npos) << solved.err;
+  const std::string path = ::testing::TempDir() + "abguess_strategy_five.txt";
+  const auto evaluate = [&](const std::string& text, const std::vector<std::string>& given) {
+    std::ofstream(path) << text;
+    std::vector<std::string> arguments = given;
+    arguments.push_back("--strategy");
+    arguments.push_back(path);
+    return run(ABGUESS_EVAL_BINARY, arguments);
+  };
+  const Finished played = evaluate(solved.out, rules);
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("(97 in all)"), std::string::npos) << played.out;
+  // Cut off halfway, as a download stopped short.
+  const std::string truncated = solved.out.substr(0, solved.out.rfind('\n', solved.out.size() / 2) + 1);
+  const Finished broken = evaluate(truncated, rules);
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("is not a strategy abguess-solve wrote: no decision after "), std::string::npos)
+      << broken.err;
+  const Finished other = evaluate(solved.out, {"--positions", "5", "--symbols", "3", "--repeats"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("is a strategy for 5 positions of 2 symbols with repeats, not 5 positions of 3 symbols"),
+            std::string::npos)
+      << other.err;
+  std::remove(path.c_str());
+}
+
+// The strategy committed for 5 of 8 with repeats, the board game's 5-peg
+// edition, plays the total its file states, under 5.50 a game, and
+// abguess plays it with the letters players write.
+TEST(Solver, TheFivePegStrategyPlaysTheTotalItStates) {
+  const std::string path = ::testing::TempDir() + "abguess_five_of_eight.txt";
+  const Finished unpacked =
+      run("/bin/sh", {"-c", "gzip -dc '" ABGUESS_DATA_DIR "/five_of_eight_repeats_guessed.txt.gz' > '" + path + "'"});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+  std::ifstream file(path);
+  std::string first_line, second_line;
+  std::getline(file, first_line);
+  std::getline(file, second_line);
+  const std::size_t at = second_line.find("Total ");
+  ASSERT_NE(at, std::string::npos) << second_line;
+  const long total = std::stol(second_line.substr(at + 6));
+  EXPECT_LE(total, 180224);
+  const std::vector<std::string> rules{"--positions", "5", "--symbols", "8", "--repeats", "--alphabet", "ABCDEFGH",
+                                       "--strategy", path};
+  const Finished evaluated = run(ABGUESS_EVAL_BINARY, rules);
+  ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+  std::string in_all = "(";
+  in_all += std::to_string(total);
+  EXPECT_NE(evaluated.out.find("mean if each code had to be guessed: "), std::string::npos) << evaluated.out;
+  EXPECT_NE(evaluated.out.find(in_all + " in all)\nnamed without"), std::string::npos) << evaluated.out;
+  std::vector<std::string> play = rules;
+  for (const char* more : {"--first", "AABBC", "--exit"}) play.push_back(more);
+  const Finished played = run(ABGUESS_BINARY, play, "5 0\n");
+  EXPECT_TRUE(played.out.starts_with("Guess : AABBC.\n")) << played.out;
+  EXPECT_NE(played.out.find("The Answer : AABBC. Guessed Times : 1."), std::string::npos) << played.out;
+  std::remove(path.c_str());
+}
+
 // With --out - standard output holds the strategy file alone, the report
 // going to standard error: what it writes, the programs read.  An empty
 // file name, and a strategy from standard input (where abguess reads the
