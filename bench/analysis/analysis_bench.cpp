@@ -22,11 +22,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "analysis/adversary.h"
 #include "analysis/analysis.h"
+#include "core/code_set.h"
 #include "core/notation.h"
 #include "core/parallel.h"
 #include "analysis/rows.h"
@@ -281,6 +283,116 @@ BENCHMARK(BM_OneShotHintProcess)
     ->ArgNames({"player"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The coach under the largest rules, as a whole process at the default
+// --time: games of a player who always guesses a code still possible,
+// drawn with a fixed seed, each position after two rows and more given to
+// abguess-hint --json.  Reports the median and the slowest process, the
+// share of reports whose every figure is proven, and the most memory a
+// process held.
+struct LargeRulesCase {
+  const char* label;
+  abguess::Rules rules;
+  std::vector<std::string> options;
+};
+
+const std::vector<LargeRulesCase>& large_rules_cases() {
+  static const std::vector<LargeRulesCase> cases = {
+      {"5 of 8, repeats", abguess::Rules{5, 8, true}, {"--positions", "5", "--symbols", "8", "--repeats"}},
+      {"5 of 10", abguess::Rules{5, 10, false}, {"--positions", "5"}},
+      {"4 of 10, repeats", abguess::Rules{4, 10, true}, {"--positions", "4", "--repeats"}},
+      {"4 of 9, repeats", abguess::Rules{4, 9, true}, {"--positions", "4", "--symbols", "9", "--repeats"}},
+  };
+  return cases;
+}
+
+constexpr int LARGE_RULES_GAMES = 6;
+
+std::vector<std::vector<std::string>> positions_of_consistent_player(const abguess::Rules& rules) {
+  const abguess::Notation notation(rules);
+  const abguess::CodeSpace& space = abguess::code_space(rules);
+  std::mt19937 random(2026);
+  std::vector<std::vector<std::string>> positions;
+  for (int game = 0; game < LARGE_RULES_GAMES; ++game) {
+    const abguess::Code secret = space.code_at(std::uniform_int_distribution<int>(0, space.size() - 1)(random));
+    std::vector<Row> rows;
+    std::vector<std::string> texts;
+    for (;;) {
+      const std::vector<abguess::Code> left = space.codes_in(abguess::codes_fitting(rows, rules));
+      if (left.size() <= 1) break;
+      const abguess::Code g = left[std::uniform_int_distribution<std::size_t>(0, left.size() - 1)(random)];
+      rows.push_back({g, abguess::score(rules, g, secret)});
+      texts.push_back(notation.text(g) + ":" + abguess::answer_text(rows.back().answer));
+      if (g == secret) break;
+      if (rows.size() >= 2) positions.push_back(texts);
+    }
+  }
+  return positions;
+}
+
+struct ProcessRun {
+  double seconds = 0;
+  long peak_kilobytes = 0;
+  std::string out;
+};
+
+ProcessRun run_hint_process(const std::vector<std::string>& arguments) {
+  ProcessRun run;
+  char path[] = "/tmp/abguess_bench_XXXXXX";
+  const int file = mkstemp(path);
+  if (file < 0) return run;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(ABGUESS_HINT_BINARY));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, file, 1);
+  const auto start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, ABGUESS_HINT_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peak_kilobytes = usage.ru_maxrss;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  char buffer[4096];
+  lseek(file, 0, SEEK_SET);
+  for (ssize_t got = 0; (got = read(file, buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<std::size_t>(got));
+  close(file);
+  unlink(path);
+  return run;
+}
+
+void BM_HintUnderLargestRules(benchmark::State& state) {
+  const LargeRulesCase& rules_case = large_rules_cases()[static_cast<std::size_t>(state.range(0))];
+  const auto positions = positions_of_consistent_player(rules_case.rules);
+  std::vector<double> seconds;
+  long peak = 0;
+  int proven = 0;
+  for (auto _ : state) {
+    seconds.clear();
+    for (const auto& rows : positions) {
+      std::vector<std::string> arguments = rules_case.options;
+      arguments.push_back("--json");
+      arguments.insert(arguments.end(), rows.begin(), rows.end());
+      const ProcessRun run = run_hint_process(arguments);
+      seconds.push_back(run.seconds);
+      peak = std::max(peak, run.peak_kilobytes);
+      if (run.out.find("\"proven\":false") == std::string::npos) ++proven;
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
+  state.counters["slowest_ms"] = 1000 * seconds.back();
+  state.counters["proven_pct"] = 100.0 * proven / static_cast<double>(positions.size());
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+  state.SetLabel(rules_case.label);
+}
+BENCHMARK(BM_HintUnderLargestRules)->DenseRange(0, 3)->ArgNames({"rules"})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Every search keeps its budget: a one-shot abguess-hint --json under the
 // largest rules the exact search takes, the whole process, against the
