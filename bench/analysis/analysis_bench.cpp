@@ -18,6 +18,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -230,11 +231,18 @@ BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kSecond);
 // to exit, start-up included, on every core: the rows of each simulated
 // game of a player, after three rows and more, given as arguments.
 // Reports the median and the slowest process.
-double seconds_of_process(const std::vector<std::string>& arguments) {
+// abguess-hint's argument vector for posix_spawn: its path, the
+// arguments, a null.
+std::vector<char*> hint_argv(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(ABGUESS_HINT_BINARY));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  return argv;
+}
+
+double seconds_of_process(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv = hint_argv(arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -288,8 +296,9 @@ BENCHMARK(BM_OneShotHintProcess)
 // --time: games of a player who always guesses a code still possible,
 // drawn with a fixed seed, each position after two rows and more given to
 // abguess-hint --json.  Reports the median and the slowest process, the
-// share of reports whose every figure is proven, and the most memory a
-// process held.
+// share of reports whose every figure is proven (the first row's grade
+// included, which weighs the opening of the whole game), the share whose
+// best next guess is, and the most memory a process held.
 struct LargeRulesCase {
   const char* label;
   abguess::Rules rules;
@@ -341,10 +350,7 @@ ProcessRun run_hint_process(const std::vector<std::string>& arguments) {
   char path[] = "/tmp/abguess_bench_XXXXXX";
   const int file = mkstemp(path);
   if (file < 0) return run;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(ABGUESS_HINT_BINARY));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = hint_argv(arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, file, 1);
@@ -371,7 +377,8 @@ void BM_HintUnderLargestRules(benchmark::State& state) {
   const auto positions = positions_of_consistent_player(rules_case.rules);
   std::vector<double> seconds;
   long peak = 0;
-  int proven = 0;
+  int proven = 0;       // every figure of the report
+  int best_proven = 0;  // the best next guess
   for (auto _ : state) {
     seconds.clear();
     for (const auto& rows : positions) {
@@ -382,6 +389,11 @@ void BM_HintUnderLargestRules(benchmark::State& state) {
       seconds.push_back(run.seconds);
       peak = std::max(peak, run.peak_kilobytes);
       if (run.out.find("\"proven\":false") == std::string::npos) ++proven;
+      // The best next guess alone: the first "proven" after "best".
+      constexpr std::string_view PROVEN = "\"proven\":true";
+      const std::size_t best = run.out.find("\"best\":{");
+      const std::size_t flag = best == std::string::npos ? best : run.out.find("\"proven\":", best);
+      if (flag != std::string::npos && run.out.compare(flag, PROVEN.size(), PROVEN) == 0) ++best_proven;
     }
   }
   std::sort(seconds.begin(), seconds.end());
@@ -389,6 +401,7 @@ void BM_HintUnderLargestRules(benchmark::State& state) {
   state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
   state.counters["slowest_ms"] = 1000 * seconds.back();
   state.counters["proven_pct"] = 100.0 * proven / static_cast<double>(positions.size());
+  state.counters["best_proven_pct"] = 100.0 * best_proven / static_cast<double>(positions.size());
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
   state.SetLabel(rules_case.label);
 }
