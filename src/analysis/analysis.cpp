@@ -245,6 +245,11 @@ Report Analysis::position(std::span<const Row> rows, Clock::time_point deadline)
 
 namespace {
 
+// Under rules of more codes than this the rows are graded within a share
+// of the report's time; in the classic game and below, within all of it.
+constexpr std::int64_t LARGEST_GAME_GRADED_IN_FULL = 5040;
+constexpr int LARGE_GAME_GRADES_SHARE = 4;
+
 // The rows that stand: all of them, or with a conflict those before the
 // first row that no code fits together with the rows before it.
 std::size_t rows_standing(std::span<const Row> rows, const Rules& rules) {
@@ -259,10 +264,21 @@ std::size_t rows_standing(std::span<const Row> rows, const Rules& rules) {
 }  // namespace
 
 Report Analysis::report(std::span<const Row> rows, Clock::time_point deadline) {
+  const Clock::time_point start = Clock::now();
   Report report = position(rows, deadline);
+  // Under rules larger than the classic game the rows are graded within a
+  // quarter of the time at most: there the first rows are graded from the
+  // whole game or most of it, which no search proves in seconds, and they
+  // would otherwise hold every answer to the whole time.  What a grade
+  // does not prove is shown as a range.
+  Clock::time_point grades_until = deadline;
+  if (rules().code_count() > LARGEST_GAME_GRADED_IN_FULL) {
+    grades_until = std::min(deadline, Clock::now() + std::max(deadline - start, Clock::duration::zero()) /
+                                                         LARGE_GAME_GRADES_SHARE);
+  }
   const std::size_t standing = report.conflict ? rows_standing(rows, rules()) : rows.size();
   for (std::size_t k = 0; k < standing; ++k) {
-    report.rows.push_back(grade(rows.first(k), rows[k], deadline));
+    report.rows.push_back(grade(rows.first(k), rows[k], grades_until));
   }
   return report;
 }
