@@ -281,6 +281,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   search_options.progress = progress_line("codes solved", start);
   if (options.seconds) search_options.deadline = start + abguess::seconds_to_duration(*options.seconds);
   search_options.stop = &interrupt_requested;
+  search_options.spend_time_on_best_found = true;
   search_options.first_done = first_guess_line(options.notation, game, start);
   const InterruptCatcher catcher;
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);

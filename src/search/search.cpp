@@ -190,6 +190,20 @@ class WholeGameSearch {
     return report;
   }
 
+  // The most any thread's memory proves of a part not solved.  Weighing
+  // every guess against what is remembered reads rows of answers, so it
+  // has the fallback's time; past it, what is known of the part itself.
+  int proven_lower_bound(const Part& part, const std::vector<int>& history) {
+    const auto until = std::chrono::steady_clock::now() + options_.fallback_time;
+    int lower = 0;
+    for (const auto& searcher : searchers_) {
+      searcher->set_deadline(until);
+      lower = std::max(lower, searcher->lower_bound(part.codes.data(), static_cast<int>(part.codes.size()), history));
+      searcher->set_deadline(std::nullopt);
+    }
+    return lower;
+  }
+
   // Out of time: each part solved keeps its best guess; a part still being
   // searched takes the best guess costed so far, if any, else the quick
   // strategy.  The bound adds what each part is proven to cost at least,
@@ -206,10 +220,7 @@ class WholeGameSearch {
       std::vector<int> h{first_};
       std::int32_t node = StrategyTree::NO_NODE;
       int lower = part.best.load();
-      if (part.tasks_left.load() > 0 || part.best.load() >= UNBOUNDED) {
-        lower = 0;
-        for (const auto& searcher : searchers_) lower = std::max(lower, searcher->lower_bound(part.codes.data(), n, h));
-      }
+      if (part.tasks_left.load() > 0 || part.best.load() >= UNBOUNDED) lower = proven_lower_bound(part, h);
       int upper = 0;
       if (part.best.load() < UNBOUNDED) {
         upper = part.best.load();
@@ -296,7 +307,8 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
   // codes their answers leave on average, and each gets half the time left
   // (the last all of it), so the time goes where the best total likely is
   // and every first guess is still costed and bounded.
-  if (options.deadline) order_by_split(game, firsts);
+  const bool shared_out = options.deadline && options.spend_time_on_best_found;
+  if (shared_out) order_by_split(game, firsts);
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     // One bar for the whole search: each first guess its share of it.
     SearchOptions each = options;
@@ -305,7 +317,7 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
       const double shares = static_cast<double>(firsts.size());
       each.progress = [&options, done, shares](double share) { options.progress((done + share) / shares); };
     }
-    if (options.deadline) {
+    if (shared_out) {
       const auto now = std::chrono::steady_clock::now();
       const auto left = std::max(options.deadline->time_since_epoch() - now.time_since_epoch(),
                                  std::chrono::steady_clock::duration::zero());

@@ -46,6 +46,13 @@ struct SearchOptions {
   // How long the strategy built for what the search left unsolved may
   // still weigh every guess at a set, past the deadline.
   std::chrono::steady_clock::duration fallback_time = FALLBACK_TIME;
+  // For a search meant to be cut short (abguess-solve --time): the
+  // deadline is spent on the best strategy it can find, the first guesses
+  // most promising first, each with a share of the time and half of that
+  // kept for the strategy of what is left unsolved.  Otherwise every first
+  // guess is searched in order against the one deadline, as a search that
+  // must prove its result within it.
+  bool spend_time_on_best_found = false;
   // Told of each first guess's result as the search of every first guess
   // goes on: its index, and its report without the strategy.
   std::function<void(int first, const SearchReport&)> first_done;
