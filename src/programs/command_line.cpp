@@ -312,6 +312,24 @@ CLI::Option* CommandLine::add_objective(Objective& objective, const std::string&
                   description);
 }
 
+CLI::Option* CommandLine::add_objective_or_worst(Objective& objective, bool& worst, const std::string& description) {
+  return add_read("--objective", "guessed, named or worst", "guessed|named|worst",
+                  [&objective, &worst](const std::string& text) {
+                    worst = text == "worst";
+                    if (worst) {
+                      objective = Objective::Guessed;
+                      return true;
+                    }
+                    return storing(objective, parse_objective)(text);
+                  },
+                  description);
+}
+
+CLI::Option* CommandLine::add_max_guesses(std::optional<int>& limit, const std::string& description) {
+  return add_read("--max-guesses", range_text(1, MOST_GUESSES_LIMIT), "N",
+                  storing(limit, whole_number_from(1, MOST_GUESSES_LIMIT)), description);
+}
+
 CLI::Option* CommandLine::add_threads(int& threads) {
   CLI::Option* option = app_.add_option("--threads", threads, "searching threads (default: one per core)")
                             ->check(CLI::Range(1, 64))

@@ -69,6 +69,12 @@ class CommandLine {
   CLI::Option* add_seconds(std::optional<double>& seconds, const std::string& description);
   // --objective guessed|named, what is counted.
   CLI::Option* add_objective(Objective& objective, const std::string& description);
+  // --objective guessed|named|worst: worst is the least worst case first
+  // (counted as guessed), then the least total within it; `worst` is set.
+  CLI::Option* add_objective_or_worst(Objective& objective, bool& worst, const std::string& description);
+  // --max-guesses N, 1 to MOST_GUESSES_LIMIT: every secret finished
+  // within N guesses.
+  CLI::Option* add_max_guesses(std::optional<int>& limit, const std::string& description);
   // --threads N, 1 to 64: how many threads a search runs (`threads` holds
   // the default, one per core).
   CLI::Option* add_threads(int& threads);

@@ -33,6 +33,8 @@ using abguess::Objective;
 using Clock = std::chrono::steady_clock;
 
 constexpr int EXIT_DONE = 0;
+// No strategy keeps the limit on guesses given.
+constexpr int EXIT_BEYOND_LIMIT = 1;
 
 struct Options {
   Objective objective = Objective::Named;
@@ -44,6 +46,8 @@ struct Options {
   std::vector<std::string> first_answers;
   bool par = false;
   std::optional<double> seconds;  // --time: the search stops then with what it has
+  std::optional<int> max_guesses;  // --max-guesses: every secret within so many guesses
+  bool worst = false;              // --objective worst: the least worst case, then the least total
 };
 
 // Set by Ctrl-C during a search: the search stops as at its deadline.
@@ -159,7 +163,8 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
   };
   if (options.par) {
     if (const auto name =
-            first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads", "--time"})) {
+            first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads", "--time",
+                         "--max-guesses"})) {
       return *name + " does nothing with --par; leave it out";
     }
     return std::nullopt;
@@ -167,10 +172,15 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
   if (!options.early_path.empty()) {
     if (given("--out")) return "--out does nothing with --early-positions, which writes its own file; leave it out";
     if (given("--time")) return "--time does nothing with --early-positions, which works out every position; leave it out";
+    if (given("--max-guesses")) return "--max-guesses does nothing with --early-positions; leave it out";
+    if (options.worst) return "--objective worst does nothing with --early-positions; use guessed or named";
     if (!options.rules.is_classic()) return "--early-positions is for the game of 4 of 10 digits";
     return std::nullopt;
   }
   if (given("--first-answers")) return "--first-answers only works with --early-positions";
+  if (options.worst && given("--max-guesses")) {
+    return "--max-guesses does nothing with --objective worst, which finds the fewest guesses itself; leave it out";
+  }
   return std::nullopt;
 }
 
@@ -236,16 +246,22 @@ void write_strategy(const Options& options, const abguess::SearchReport& report,
 // The report goes to standard output, or to standard error when the
 // strategy itself does (--out -), so that what standard output holds is a
 // strategy file and nothing else.
-void print_strategy_report(const Options& options, const abguess::SearchGame& game,
+void print_strategy_report(const Options& options, std::optional<int> limit, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
   std::FILE* to = options.out_path == "-" ? stderr : stdout;
   // The symbols are digits unless an alphabet names them otherwise.
   const std::string& alphabet = options.notation.alphabet();
   const bool digits = alphabet == std::string("0123456789").substr(0, alphabet.size());
   const std::string symbols = std::to_string(options.rules.symbols) + (digits ? " digits" : " symbols (" + alphabet + ")");
+  const std::string objective = options.worst ? "worst (counted as guessed)"
+                                              : std::string(abguess::objective_name(options.objective));
   std::fprintf(to, "game: %d of %s%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
-              symbols.c_str(), options.rules.repeats ? " with repeats" : "", game.size(),
-              std::string(abguess::objective_name(options.objective)).c_str(), options.notation.text(report.strategy.nodes[0].guess).c_str());
+              symbols.c_str(), options.rules.repeats ? " with repeats" : "", game.size(), objective.c_str(),
+              options.notation.text(report.strategy.nodes[0].guess).c_str());
+  if (limit) {
+    std::fprintf(to, "%s: every secret within %s\n", options.worst ? "least worst case (proven)" : "limit",
+                 abguess::counted(*limit, "guess", "guesses").c_str());
+  }
   const double codes = game.size();
   if (report.proven()) {
     std::fprintf(to, "least total: %lld (mean %.4f)\n", static_cast<long long>(report.total), report.total / codes);
@@ -263,9 +279,25 @@ void print_strategy_report(const Options& options, const abguess::SearchGame& ga
     std::fprintf(to, " %zu:%lld", g, static_cast<long long>(played.secrets_by_guesses[g]));
   }
   std::fprintf(to, "\nworst case: %s\n", abguess::counted(played.worst(), "guess", "guesses").c_str());
+  std::fprintf(to, "secrets at the worst case: %lld\n",
+               static_cast<long long>(played.secrets_by_guesses[static_cast<std::size_t>(played.worst())]));
   std::fprintf(to, "decisions: %zu\n", report.strategy.nodes.size());
   std::fprintf(to, "positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
   std::fprintf(to, "time: %.1f s on %s\n", seconds, abguess::counted(options.threads, "thread", "threads").c_str());
+}
+
+// No strategy keeps the limit: a proven fact, told with the fewest
+// guesses that do surely finish.
+int report_beyond_limit(const Options& options, const abguess::SearchGame& game, int limit,
+                        const abguess::SearchOptions& search_options, const abguess::CommandLine& command_line) {
+  const std::optional<int> least =
+      abguess::least_worst_case(game, options.objective, search_options.deadline, search_options.stop);
+  std::string fewest = least ? "; the fewest that surely finish: " + std::to_string(*least)
+                             : "; nor does any within " + std::to_string(abguess::MOST_GUESSES_LIMIT);
+  std::fprintf(stdout, "no strategy finishes every secret within %s (proven)%s\n",
+               abguess::counted(limit, "guess", "guesses").c_str(), fewest.c_str());
+  command_line.finish_writing(EXIT_DONE);
+  return EXIT_BEYOND_LIMIT;
 }
 
 int find_strategy(const Options& options, const abguess::CommandLine& command_line) {
@@ -284,14 +316,27 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   search_options.spend_time_on_best_found = true;
   search_options.first_done = first_guess_line(options.notation, game, start);
   const InterruptCatcher catcher;
+  std::optional<int> limit = options.max_guesses;
+  if (options.worst) {
+    limit = abguess::least_worst_case(game, options.objective, search_options.deadline, &interrupt_requested);
+    if (!limit) return command_line.failure("searching", "no strategy finishes within the most guesses a limit allows");
+  }
+  search_options.max_guesses = limit;
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
-  const double seconds = seconds_since(start);
   end_progress_line(search_options.progress);
+  if (!report.within_limit) return report_beyond_limit(options, game, *limit, search_options, command_line);
+  const double seconds = seconds_since(start);
 
   // Played again from the written tree, so what is printed is what the
   // strategy does, not what the search believed.
   const abguess::GuessTally played = abguess::count_guesses(game, report.strategy, options.objective);
-  print_strategy_report(options, game, report, played, seconds);
+  print_strategy_report(options, limit, game, report, played, seconds);
+  if (limit && played.worst() > *limit) {
+    // Cut short, what was left unsolved was finished by the quick
+    // strategy, which knows nothing of the limit.
+    return command_line.failure("searching", "no strategy within " + abguess::counted(*limit, "guess", "guesses") +
+                                                 " was found in the time; give it more --time");
+  }
   if (played.guesses() != report.total) {
     return command_line.failure("checking the strategy", "it plays " + std::to_string(played.guesses()) +
                                                              ", not the " + std::to_string(report.total) +
@@ -306,9 +351,14 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
 
 void add_options(abguess::CommandLine& command_line, Options& options) {
   CLI::App& app = command_line.app();
-  command_line.add_objective(options.objective,
-                             "named (default): count the guesses shown until one code is left (abguess's count); "
-                             "guessed: count until the code itself is guessed (the published count)");
+  command_line.add_objective_or_worst(
+      options.objective, options.worst,
+      "named (default): count the guesses shown until one code is left (abguess's count); guessed: count until "
+      "the code itself is guessed (the published count); worst: the fewest guesses that surely finish every "
+      "secret first, then the least total within them (counted as guessed)");
+  command_line.add_max_guesses(options.max_guesses,
+                               "only strategies that finish every secret within N guesses, 1 to 20 (counted by the "
+                               "objective); when none does, says so, with the fewest that do, and exits 1");
   app.add_option("--out", options.out_path,
                  "write the strategy to FILE, one line per decision; - writes it to standard output, and the report "
                  "to standard error")

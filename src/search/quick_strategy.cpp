@@ -42,7 +42,7 @@ int QuickStrategy::finest_own_code(const CodeIndex* set, int n) const {
 }
 
 int QuickStrategy::choose(const CodeIndex* set, int n, const std::vector<int>& history) {
-  const auto remembered = search_.known(set, n);
+  const auto remembered = search_.known(set, n, history);
   if (remembered && remembered->exact && remembered->best_guess >= 0) return remembered->best_guess;
   if (n <= SOLVED_EXACTLY_UP_TO && Clock::now() < full_scans_until_) {
     if (const std::optional<int> g = solved_exactly(set, n, history)) return *g;

@@ -67,6 +67,7 @@ class WholeGameSearch {
       searchers_.push_back(std::make_unique<SetSearch>(game, objective));
       searchers_.back()->set_deadline(options.deadline);
       searchers_.back()->set_stop(options.stop);
+      searchers_.back()->set_max_guesses(options.max_guesses);
       histories_.push_back({first});
       rooms_.emplace_back(game.size());
     }
@@ -74,6 +75,11 @@ class WholeGameSearch {
 
   SearchReport run() {
     split_by_first_answer();
+    if (options_.max_guesses && !every_part_finishes_within_limit()) {
+      SearchReport beyond;
+      beyond.within_limit = false;
+      return beyond;
+    }
     ParallelOptions parallel;
     parallel.workers = threads_;
     bool cut_short = false;
@@ -120,6 +126,18 @@ class WholeGameSearch {
     std::sort(answers_.begin(), answers_.end(), [this](int x, int y) { return size_of(x) > size_of(y); });
   }
 
+  // Under a limit, whether every part the first guess leaves can be
+  // finished within the guesses after it; the largest are asked first.
+  bool every_part_finishes_within_limit() {
+    std::vector<int> history{first_};
+    for (const int a : answers_) {
+      if (!searchers_[0]->finishes_within(parts_[a].codes.data(), size_of(a), *options_.max_guesses - 1, history)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // A task for every second guess worth trying at every part; parts of at
   // most two codes are solved outright, with nothing to share.
   void plan_second_guesses() {
@@ -143,7 +161,7 @@ class WholeGameSearch {
     const int n = size_of(task.answer);
     // One above the best so far, so that a guess tying with it is costed
     // exactly and the tie can go to the guess tried first.
-    const int budget = part.best.load() + 1;
+    const int budget = std::min(part.best.load() + 1, BEYOND_LIMIT);
     const int cost = searchers_[worker]->guess_cost(part.codes.data(), n, task.second_guess, budget,
                                                     part.parts_limit, histories_[worker], rooms_[worker].data());
     record(part, task.second_guess, cost, budget, worker);
@@ -290,7 +308,53 @@ void order_by_split(const SearchGame& game, std::vector<int>& firsts) {
 
 }  // namespace
 
+namespace {
+
+std::vector<CodeIndex> every_code_of(const SearchGame& game) {
+  std::vector<CodeIndex> codes(static_cast<std::size_t>(game.size()));
+  for (int c = 0; c < game.size(); ++c) codes[static_cast<std::size_t>(c)] = static_cast<CodeIndex>(c);
+  return codes;
+}
+
+bool game_finishes_within(const SearchGame& game, Objective objective, int guesses, const SearchOptions& options) {
+  SetSearch search(game, objective);
+  search.set_deadline(options.deadline);
+  search.set_stop(options.stop);
+  std::vector<CodeIndex> codes = every_code_of(game);
+  std::vector<int> history;
+  return search.finishes_within(codes.data(), game.size(), guesses, history);
+}
+
+SearchReport search_every_first(const SearchGame& game, Objective objective, const SearchOptions& options);
+
+}  // namespace
+
+// Under a limit: none may hold at all, which is settled first and quickly;
+// else the least total with no limit is often within it already, and no
+// strategy within the limit costs less: that search, far faster than one
+// weighing the limit at every set, comes next, and the limit is searched
+// only when that strategy breaks it.
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
+  if (!options.max_guesses) return search_every_first(game, objective, options);
+  if (!game_finishes_within(game, objective, *options.max_guesses, options)) {
+    SearchReport beyond;
+    beyond.within_limit = false;
+    return beyond;
+  }
+  SearchOptions free = options;
+  free.max_guesses.reset();
+  SearchReport unlimited = search_every_first(game, objective, free);
+  if (count_guesses(game, unlimited.strategy, objective).worst() <= *options.max_guesses) return unlimited;
+  SearchReport limited = search_every_first(game, objective, options);
+  limited.positions += unlimited.positions;
+  // The least total with no limit bounds the least within it too.
+  if (limited.within_limit) limited.lower_bound = std::max(limited.lower_bound, unlimited.lower_bound);
+  return limited;
+}
+
+namespace {
+
+SearchReport search_every_first(const SearchGame& game, Objective objective, const SearchOptions& options) {
   // Each first guess's searches read the same rows: the table they share
   // is kept from the first to the last.
   const std::shared_ptr<AnswerTable> rows_for_every_first =
@@ -301,6 +365,7 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
     if (every_relabelling.is_canonical(first)) firsts.push_back(first);
   }
   std::optional<SearchReport> best;
+  std::optional<SearchReport> beyond_limit;
   std::uint64_t positions = 0;
   std::int64_t lower_bound = std::numeric_limits<std::int64_t>::max();
   // Under a deadline the most promising first guesses come first, by the
@@ -327,14 +392,38 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, const S
       each.deadline = now + std::max(share - each.fallback_time, std::chrono::steady_clock::duration::zero());
     }
     SearchReport report = search_optimal(game, objective, firsts[k], each);
+    if (!report.within_limit) {
+      // No strategy starting so keeps the limit: it bounds nothing.
+      beyond_limit = std::move(report);
+      continue;
+    }
     positions += report.positions;
     lower_bound = std::min(lower_bound, report.lower_bound);
     if (options.first_done) options.first_done(firsts[k], report);
     if (!best || report.total < best->total) best = std::move(report);
   }
+  if (!best) return *beyond_limit;
   best->lower_bound = lower_bound;
   best->positions = positions;
   return *best;
+}
+
+}  // namespace
+
+std::optional<int> least_worst_case(const SearchGame& game, Objective objective,
+                                    std::optional<std::chrono::steady_clock::time_point> deadline,
+                                    const std::atomic<bool>* stop) {
+  SetSearch search(game, objective);
+  search.set_deadline(deadline);
+  search.set_stop(stop);
+  std::vector<CodeIndex> every_code = every_code_of(game);
+  std::vector<int> history;
+  // What a depth proves of a set is remembered for the next: each depth
+  // starts from what the last one found.
+  for (int guesses = 1; guesses <= MOST_GUESSES_LIMIT; ++guesses) {
+    if (search.finishes_within(every_code.data(), game.size(), guesses, history)) return guesses;
+  }
+  return std::nullopt;
 }
 
 }  // namespace abguess

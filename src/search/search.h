@@ -29,6 +29,9 @@ struct SearchReport {
   std::int64_t lower_bound = 0;  // what no strategy beats: equal to total when proven
   StrategyTree strategy;         // a strategy reaching total
   std::uint64_t positions = 0;   // sets searched (not answered from memory)
+  // False when a limit on guesses was given and no strategy finishes
+  // every secret within it: proven, and nothing else in the report counts.
+  bool within_limit = true;
 
   bool proven() const { return lower_bound == total; }
 };
@@ -56,6 +59,9 @@ struct SearchOptions {
   // Told of each first guess's result as the search of every first guess
   // goes on: its index, and its report without the strategy.
   std::function<void(int first, const SearchReport&)> first_done;
+  // Every strategy must finish every secret within this many guesses,
+  // counted by the objective's rule; nothing: no limit.
+  std::optional<int> max_guesses;
 };
 
 // Least total over every secret, starting with the guess `first`.
@@ -67,5 +73,12 @@ SearchReport search_optimal(const SearchGame& game, Objective objective, int fir
 // with repeats one first guess of each pattern (1111, 1112, 1122, 1123,
 // 1234 for four positions) is, and the first that reaches the least wins.
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options = {});
+
+// The fewest guesses within which some strategy finishes every secret,
+// counted by the objective's rule; nothing when even MOST_GUESSES_LIMIT
+// is too few.  Throws SearchInterrupted past the deadline or at *stop.
+std::optional<int> least_worst_case(const SearchGame& game, Objective objective,
+                                    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+                                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace abguess

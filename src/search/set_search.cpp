@@ -63,6 +63,11 @@ SetSearch::SetSearch(const SearchGame& game, Objective objective)
   for (int c = 0; c < game.size(); ++c) {
     code_keys_[c] = SetKey{mix64(2 * static_cast<std::uint64_t>(c) + 1), mix64(~static_cast<std::uint64_t>(c) * 3)};
   }
+  // Keys told apart by the guesses left, for sets remembered under a limit.
+  for (int left = 0; left <= MOST_GUESSES_LIMIT; ++left) {
+    const auto seed = static_cast<std::uint64_t>(left) + 0x51ED270B2B1A7C3Dull;
+    guesses_left_keys_.push_back(SetKey{mix64(seed), mix64(seed * 7 + 1)});
+  }
   arena_.resize(static_cast<std::size_t>(game.size()) * 16);
   answer_scratch_.resize(static_cast<std::size_t>(game.size()));
   scanner_.set_interruption([this] { check_deadline(); });
@@ -77,6 +82,18 @@ SetKey SetSearch::key_of(const CodeIndex* set, int n) const {
     key.second += code_keys_[set[i]].second;
   }
   return key;
+}
+
+SetKey SetSearch::key_at(SetKey key, std::size_t guesses_made) const {
+  if (!limited()) return key;
+  const int left = std::clamp(guesses_left(guesses_made), 0, MOST_GUESSES_LIMIT);
+  key.first += guesses_left_keys_[static_cast<std::size_t>(left)].first;
+  key.second += guesses_left_keys_[static_cast<std::size_t>(left)].second;
+  return key;
+}
+
+SetKey SetSearch::key_at(const CodeIndex* set, int n, std::size_t guesses_made) const {
+  return key_at(key_of(set, n), guesses_made);
 }
 
 SetSearch::Scratch& SetSearch::scratch_at(std::size_t depth) {
@@ -147,8 +164,8 @@ void SetSearch::check_deadline() const {
   if (time_is_up()) throw SearchInterrupted();
 }
 
-std::optional<Known> SetSearch::known(const CodeIndex* set, int n) const {
-  return memory_.find(key_of(set, n));
+std::optional<Known> SetSearch::known(const CodeIndex* set, int n, const std::vector<int>& history) const {
+  return memory_.find(key_at(set, n, history.size()));
 }
 
 void SetSearch::split(int g, const CodeIndex* set, int n, CodeIndex* out,
@@ -244,8 +261,8 @@ void sort_as_far_as(std::vector<Weighed>& order, std::size_t& sorted_end, std::s
 
 }  // namespace
 
-void SetSearch::remember_solved(const CodeIndex* set, int n, int cost, int guess) {
-  memory_.remember(key_of(set, n), n, Known{cost, true, guess});
+void SetSearch::remember_solved(const CodeIndex* set, int n, const std::vector<int>& history, int cost, int guess) {
+  memory_.remember(key_at(set, n, history.size()), n, Known{cost, true, guess});
 }
 
 void SetSearch::absorb(SetSearch& other) {
@@ -353,11 +370,18 @@ int SetSearch::search_guesses(Node& node, Scratch& scratch, int child_parts_limi
 
 int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std::vector<int>& history,
                     int* best_guess) {
+  if (limited()) {
+    // Only strategies within the limit count: past it is no cost at all.
+    beta = std::min(beta, BEYOND_LIMIT);
+    const int left = guesses_left(history.size());
+    if (!finishes_within(set, n, left, history)) return BEYOND_LIMIT;
+    if (n > 2 && on_last_split(left)) return last_split_cost(set, n, history, best_guess);
+  }
   if (n <= 2) {
     if (best_guess != nullptr && n > 0) *best_guess = set[0];
     return small_set_cost(n);
   }
-  Node node{set, n, beta, parts_limit, key_of(set, n)};
+  Node node{set, n, beta, parts_limit, key_at(set, n, history.size())};
   if (const std::optional<int> remembered = recall(node, best_guess)) return *remembered;
   // Nothing can cost less than the size bound: when even that reaches beta,
   // the set needs no look at all.
@@ -389,8 +413,13 @@ int SetSearch::solve(const CodeIndex* set, int n, int beta, int parts_limit, std
 // for that, every guess weighed by its split, the least of whose bounds is
 // a bound for the set.  What it finds is remembered.
 int SetSearch::first_look(const CodeIndex* set, int n, int parts_limit, std::vector<int>& history) {
+  if (limited()) {
+    const int left = guesses_left(history.size());
+    if (!finishes_within(set, n, left, history)) return BEYOND_LIMIT;
+    if (n > 2 && on_last_split(left)) return last_split_cost(set, n, history, nullptr);
+  }
   if (n <= 2) return small_set_cost(n);
-  Node node{set, n, UNBOUNDED, parts_limit, key_of(set, n)};
+  Node node{set, n, UNBOUNDED, parts_limit, key_at(set, n, history.size())};
   if (const std::optional<int> remembered = recall(node, nullptr)) return *remembered;
   // Looked at or searched before: that bound is as good as another look.
   if (node.floor > 0) return node.floor;
@@ -419,7 +448,7 @@ int SetSearch::weighed_floor(const Node& node, const Scratch& scratch) {
 
 int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& history) {
   if (n <= 2) return small_set_cost(n);
-  const auto remembered = known(set, n);
+  const auto remembered = known(set, n, history);
   if (remembered && remembered->exact) return remembered->value;
   const int plain = std::max(remembered ? remembered->value : 0, scanner_.bounds().of(n, max_parts()));
   // Every guess costs at least |S| plus what is known of each of its parts;
@@ -449,7 +478,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
       ++parts;
       int part = part_bound(sizes[a], static_cast<AnswerClass>(a), max_parts());
       if (!settled(sizes[a], static_cast<AnswerClass>(a))) {
-        if (const auto found = memory_.find(keys[a])) part = std::max(part, found->value);
+        if (const auto found = memory_.find(key_at(keys[a], history.size() + 1))) part = std::max(part, found->value);
       }
       total += part;
     }
@@ -514,13 +543,16 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
     if (size == 0) continue;
     part_lower[a] = part_bound(size, static_cast<AnswerClass>(a), parts_limit);
     if (!settled(size, static_cast<AnswerClass>(a))) {
-      if (const auto known = memory_.find(key_of(parts + start[a], size))) {
+      if (const auto known = memory_.find(key_at(parts + start[a], size, history.size() + 1))) {
         part_lower[a] = std::max(part_lower[a], known->value);
       }
     }
     total += part_lower[a];
   }
   const HistoryPush push(history, g);
+  // Under a limit a guess leaving any part that cannot be finished in the
+  // guesses left is out, however cheap its other parts.
+  if (limited() && !parts_finish_within(parts, start, guesses_left(history.size()), parts_limit, history)) return BEYOND_LIMIT;
   // Under a budget, one look at each part first: the bounds it gives,
   // added up, often reach beta without a search of any part.  Searching
   // the parts one by one would spend on the first ones the slack that the
@@ -544,7 +576,9 @@ int SetSearch::guess_cost(const CodeIndex* set, int n, int g, int beta, int part
     const int cost = solve(parts + start[a], size, beta - (total - bound), parts_limit, history, nullptr);
     total += cost - bound;
   }
-  return total;
+  // A part past the limit leaves the guess past it too, whatever else
+  // was added.
+  return limited() ? std::min(total, BEYOND_LIMIT) : total;
 }
 
 }  // namespace abguess

@@ -48,6 +48,15 @@ namespace abguess {
 // A budget no cost reaches.
 inline constexpr int UNBOUNDED = std::numeric_limits<int>::max() / 4;
 
+// Under a limit on guesses, the cost of a set that no strategy finishes
+// within the guesses left.  Far above any total (32768 codes times 20
+// guesses is 655360) and low enough that twenty of them still add up
+// below UNBOUNDED.
+inline constexpr int BEYOND_LIMIT = 1 << 23;
+
+// The most guesses a limit may allow: more than any game taken needs.
+inline constexpr int MOST_GUESSES_LIMIT = 20;
+
 // Thrown out of a search whose deadline has passed.  What the search had
 // finished by then stays remembered and stays true.
 struct SearchInterrupted : std::runtime_error {
@@ -87,6 +96,17 @@ class SetSearch {
   // (set from another thread, or a signal handler); nullptr: never.
   void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }
 
+  // From now on every strategy must finish every secret within `limit`
+  // guesses in all, counted by the objective's rule, the guesses of a
+  // history included; a set that cannot costs BEYOND_LIMIT.  Nothing: no
+  // limit.  What was remembered before is forgotten.
+  void set_max_guesses(std::optional<int> limit);
+  std::optional<int> max_guesses() const { return max_guesses_; }
+
+  // True when some strategy finishes every secret of `set` within
+  // `guesses` more guesses (guess_limit.cpp).
+  bool finishes_within(const CodeIndex* set, int n, int guesses, std::vector<int>& history);
+
   // The cost of `set` when it is below `beta` (then *best_guess, if given,
   // is a guess reaching it), or else a lower bound that is at least beta.
   // `history` is the guesses that led to the set: relabellings keeping each
@@ -98,8 +118,8 @@ class SetSearch {
   int guess_cost(const CodeIndex* set, int n, int g, int beta, int parts_limit, std::vector<int>& history,
                  CodeIndex* parts);
 
-  // What is remembered of a set, if anything.
-  std::optional<Known> known(const CodeIndex* set, int n) const;
+  // What is remembered of a set reached after `history`, if anything.
+  std::optional<Known> known(const CodeIndex* set, int n, const std::vector<int>& history) const;
   // A lower bound on the cost of `set` from what is remembered of the
   // parts each guess makes, without searching: true even when a search of
   // it was interrupted.  Past the deadline it stops weighing guesses and
@@ -141,7 +161,7 @@ class SetSearch {
 
   // Keeps `cost` as the exact cost of `set`, reached by guessing `guess`:
   // for a set whose guesses were searched elsewhere (by other threads).
-  void remember_solved(const CodeIndex* set, int n, int cost, int guess);
+  void remember_solved(const CodeIndex* set, int n, const std::vector<int>& history, int cost, int guess);
   // Takes over everything `other` (a search of the same game and
   // objective) remembers, keeping the better of two answers for a set, and
   // leaves `other` with nothing.
@@ -179,6 +199,35 @@ class SetSearch {
   }
   bool settled(int size, AnswerClass answer) const { return scanner_.settled(size, answer); }
   SetKey key_of(const CodeIndex* set, int n) const;
+  // The key under which a set reached after `guesses_made` guesses is
+  // remembered: under a limit its cost depends on the guesses left too.
+  SetKey key_at(const CodeIndex* set, int n, std::size_t guesses_made) const;
+  SetKey key_at(SetKey key, std::size_t guesses_made) const;
+
+  // The limit on guesses (guess_limit.cpp).
+  bool limited() const { return max_guesses_.has_value(); }
+  int guesses_left(std::size_t guesses_made) const { return *max_guesses_ - static_cast<int>(guesses_made); }
+  // True when the guesses left allow no pair to be split and finished:
+  // every part of the next guess must be a single code.
+  bool on_last_split(int guesses) const { return guesses <= (named() ? 1 : 2); }
+  // The cost of a set that can be finished within guesses that leave no
+  // room but to split it into single codes.
+  int last_split_cost(const CodeIndex* set, int n, const std::vector<int>& history, int* best_guess);
+  // Most secrets any strategy finishes within `guesses` guesses.
+  std::int64_t within_capacity(int guesses, int parts_limit) const;
+  void remember_reach(const SetKey& key, int guesses, bool finishes);
+  // A guess leaving each code of `set` alone in its part, one of the set's
+  // own when there is one; -1 when none does.
+  int single_codes_split(const CodeIndex* set, int n, const std::vector<int>& history);
+  bool splits_into_single_codes(int g, const CodeIndex* set, int n);
+  bool any_reaches(const CodeIndex* set, int n, const std::vector<int>& candidates, int guesses,
+                   std::int64_t room_below, int parts_below, std::size_t most_tried,
+                   std::vector<int>& history);
+  bool finishes_within(const CodeIndex* set, int n, int guesses, int parts_limit, std::vector<int>& history);
+  // Checks every part of g's split at `set` (grouped as split() groups
+  // them) against the guesses left after g, largest first.
+  bool parts_finish_within(const CodeIndex* parts, const std::array<int, MAX_ANSWER_CLASSES + 1>& start,
+                           int guesses, int parts_limit, std::vector<int>& history);
   Scratch& scratch_at(std::size_t depth);
   const std::vector<int>& guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
                                          Scratch& scratch) const;
@@ -212,6 +261,22 @@ class SetSearch {
   std::uint64_t positions_ = 0;
   std::optional<Clock::time_point> deadline_;
   const std::atomic<bool>* stop_ = nullptr;
+
+  std::optional<int> max_guesses_;
+  std::vector<SetKey> guesses_left_keys_;  // one per count of guesses left
+  // What is proven of each set under limits: it cannot be finished within
+  // `fails_within` guesses, and can within `finishes_within`.
+  struct Reach {
+    int fails_within = 0;
+    int finishes_within = MOST_GUESSES_LIMIT + 1;
+  };
+  struct SetKeyHash {
+    std::size_t operator()(const SetKey& key) const { return static_cast<std::size_t>(key.first); }
+  };
+  std::unordered_map<SetKey, Reach, SetKeyHash> reach_;
+  std::vector<std::unique_ptr<std::vector<CodeIndex>>> within_rooms_;  // one per depth
+  std::vector<std::uint8_t> in_set_marks_;            // the set being weighed, by code
+  std::vector<SplitSummary> single_code_splits_;
 };
 
 }  // namespace abguess

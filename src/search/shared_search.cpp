@@ -48,7 +48,7 @@ void SharedSearch::merge_helpers() {
 int SharedSearch::solve(const CodeIndex* set, int n, std::vector<int>& history) {
   SetSearch& first = main();
   if (searches_.size() == 1 || n < shared_from_) return first.solve(set, n, UNBOUNDED, first.max_parts(), history, nullptr);
-  if (const auto known = first.known(set, n); known && known->exact) return known->value;
+  if (const auto known = first.known(set, n, history); known && known->exact) return known->value;
 
   int parts_limit = 0;
   std::vector<int> lowers;
@@ -95,7 +95,7 @@ int SharedSearch::solve(const CodeIndex* set, int n, std::vector<int>& history) 
   }
   merge_helpers();
   if (least_guess < 0) throw std::logic_error("no guess splits the set");
-  first.remember_solved(set, n, least.load(), least_guess);
+  first.remember_solved(set, n, history, least.load(), least_guess);
   return least.load();
 }
 

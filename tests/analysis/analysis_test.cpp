@@ -151,7 +151,7 @@ TEST(SetSearchUnderABudget, GivesTheCostOrATrueBoundAndRemembersOnlyTruths) {
           if (game.answer(g, code) == answer) part.push_back(code);
         }
         const std::vector<CodeIndex> part_codes(part.begin(), part.end());
-        const auto known = search.known(part_codes.data(), static_cast<int>(part_codes.size()));
+        const auto known = search.known(part_codes.data(), static_cast<int>(part_codes.size()), history);
         if (!known) continue;
         const int cost = static_cast<int>(testing::plain_set_cost(game, c.objective, part));
         if (known->exact) {
@@ -184,7 +184,7 @@ TEST(SharedSearch, FindsThePlainLeastCostAndKeepsWhatEveryThreadFound) {
     std::vector<int> history;
     const int least = shared.solve(codes.data(), n, history);
     EXPECT_EQ(least, testing::plain_set_cost(game, c.objective, set));
-    const auto known = shared.main().known(codes.data(), n);
+    const auto known = shared.main().known(codes.data(), n, history);
     ASSERT_TRUE(known.has_value());
     EXPECT_TRUE(known->exact);
     EXPECT_EQ(known->value, least);

@@ -311,6 +311,40 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
   }
 }
 
+// A limit on guesses: the least total within it with the limit stated, or
+// that none exists as a proven fact with the fewest that do (exit 1); the
+// worst objective finds the fewest itself.  A limit that is no whole
+// number from 1 to 20, or one given with worst, is a usage error.
+TEST(Solver, KeepsALimitOnGuessesOrProvesThatNoneCan) {
+  const Finished within = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "guessed",
+                                                     "--max-guesses", "4"});
+  EXPECT_EQ(within.status, 0) << within.err;
+  EXPECT_NE(within.out.find("\nlimit: every secret within 4 guesses\n"), std::string::npos) << within.out;
+  EXPECT_NE(within.out.find("\nworst case: 4 guesses\n"), std::string::npos) << within.out;
+
+  const Finished beyond = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "guessed",
+                                                     "--max-guesses", "3"});
+  EXPECT_EQ(beyond.status, 1) << beyond.err;
+  EXPECT_EQ(beyond.out, "no strategy finishes every secret within 3 guesses (proven); the fewest that surely "
+                        "finish: 4\n");
+
+  const Finished worst = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "worst"});
+  EXPECT_EQ(worst.status, 0) << worst.err;
+  EXPECT_NE(worst.out.find("objective: worst (counted as guessed)"), std::string::npos) << worst.out;
+  EXPECT_NE(worst.out.find("\nleast worst case (proven): every secret within 4 guesses\n"), std::string::npos)
+      << worst.out;
+
+  for (const std::string slip : {"0", "21", "2.5", "five", ""}) {
+    const Finished refused = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "4", "--max-guesses", slip});
+    EXPECT_EQ(refused.status, 2) << slip;
+    EXPECT_EQ(refused.err, "abguess-solve: --max-guesses takes a whole number from 1 to 20, not '" + slip +
+                               "'; try --help\n");
+  }
+  const Finished both = run(ABGUESS_SOLVE_BINARY, {"--objective", "worst", "--max-guesses", "7"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_TRUE(both.err.starts_with("abguess-solve: --max-guesses does nothing with --objective worst")) << both.err;
+}
+
 // With repeats, the peg board game's rules: the smallest published optimum.
 TEST(Solver, SolvesGamesWithRepeats) {
   const Finished solved = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "3", "--repeats", "--objective", "guessed"});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -74,7 +76,60 @@ class PlainSearch {
   std::unordered_map<std::vector<int>, std::int64_t, SetHash> costs_;
 };
 
+// cost(S, d): the same definition with d guesses left, a guess taking one;
+// a set that cannot be finished within them has no cost (-1).
+class PlainLimitedSearch {
+ public:
+  PlainLimitedSearch(const SearchGame& game, Objective objective) : plain_(game, objective), game_(game),
+                                                                   objective_(objective) {}
+
+  std::int64_t cost(const std::vector<int>& set, int guesses) {
+    if (set.empty()) return 0;
+    if (set.size() == 1 && objective_ == Objective::Named) return 0;
+    if (guesses == 0) return -1;
+    if (set.size() == 1) return 1;
+    const auto key = std::make_pair(set, guesses);
+    const auto known = costs_.find(key);
+    if (known != costs_.end()) return known->second;
+    std::int64_t best = -1;
+    for (int g = 0; g < game_.size(); ++g) {
+      if (plain_.answers_alike(g, set)) continue;
+      std::int64_t total = static_cast<std::int64_t>(set.size());
+      for (const auto& part : plain_.split(g, set)) {
+        const std::int64_t below = cost(part, guesses - 1);
+        if (below < 0) {
+          total = -1;
+          break;
+        }
+        total += below;
+      }
+      if (total >= 0 && (best < 0 || total < best)) best = total;
+    }
+    costs_[key] = best;
+    return best;
+  }
+
+ private:
+  PlainSearch plain_;
+  const SearchGame& game_;
+  Objective objective_;
+  std::map<std::pair<std::vector<int>, int>, std::int64_t> costs_;
+};
+
 }  // namespace
+
+std::int64_t plain_least_total_within(const SearchGame& game, Objective objective, int guesses) {
+  PlainLimitedSearch search(game, objective);
+  std::vector<int> all(game.size());
+  for (int c = 0; c < game.size(); ++c) all[c] = c;
+  return search.cost(all, guesses);
+}
+
+int plain_least_worst_case(const SearchGame& game, Objective objective) {
+  for (int guesses = 1;; ++guesses) {
+    if (plain_least_total_within(game, objective, guesses) >= 0) return guesses;
+  }
+}
 
 std::int64_t plain_least_total_any_first(const SearchGame& game, Objective objective) {
   PlainSearch search(game, objective);

@@ -22,4 +22,11 @@ std::int64_t plain_least_total_any_first(const SearchGame& game, Objective objec
 std::int64_t plain_set_cost(const SearchGame& game, Objective objective, const std::vector<int>& set);
 std::int64_t plain_guess_cost(const SearchGame& game, Objective objective, const std::vector<int>& set, int g);
 
+// Under a limit on guesses: the least total, any code being the first
+// guess, over the strategies that finish every secret within `guesses`
+// guesses (counted by the objective's rule); -1 when none does.
+std::int64_t plain_least_total_within(const SearchGame& game, Objective objective, int guesses);
+// The fewest guesses within which some strategy finishes every secret.
+int plain_least_worst_case(const SearchGame& game, Objective objective);
+
 }  // namespace abguess::testing
