@@ -54,4 +54,25 @@ void BM_SearchFourOfSeven(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFourOfSeven)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Under a limit on guesses, on two threads: the board game's least total
+// within 5 guesses (5626), and the digit game's fewest guesses that surely
+// finish (7), proven, as `abguess-solve --objective worst` starts.
+void BM_BoardGameWithinFive(benchmark::State& state) {
+  const abguess::SearchGame board(4, 6, true);
+  abguess::SearchOptions options;
+  options.threads = 2;
+  options.max_guesses = 5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(abguess::search_optimal(board, abguess::Objective::Guessed, options).total);
+  }
+}
+BENCHMARK(BM_BoardGameWithinFive)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DigitGameLeastWorstCase(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(abguess::least_worst_case(four_of_ten(), abguess::Objective::Guessed));
+  }
+}
+BENCHMARK(BM_DigitGameLeastWorstCase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

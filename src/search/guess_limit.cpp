@@ -38,19 +38,6 @@ struct Reaching {
   }
 };
 
-// A guess added to the history for the parts below it, taken off again
-// however their search ends.
-class HistoryStep {
- public:
-  HistoryStep(std::vector<int>& history, int guess) : history_(history) { history_.push_back(guess); }
-  ~HistoryStep() { history_.pop_back(); }
-  HistoryStep(const HistoryStep&) = delete;
-  HistoryStep& operator=(const HistoryStep&) = delete;
-
- private:
-  std::vector<int>& history_;
-};
-
 }  // namespace
 
 void SetSearch::set_max_guesses(std::optional<int> limit) {
@@ -213,7 +200,7 @@ bool SetSearch::any_reaches(const CodeIndex* set, int n, const std::vector<int>&
   for (const Reaching& candidate : order) {
     std::array<int, MAX_ANSWER_CLASSES + 1> start{};
     split(candidate.guess, set, n, room.data(), start);
-    const HistoryStep step(history, candidate.guess);
+    const HistoryPush push(history, candidate.guess);
     if (parts_finish_within(room.data(), start, guesses - 1, parts_below, history)) return true;
   }
   return false;

@@ -236,19 +236,6 @@ class ArenaScope {
   std::size_t mark_;
 };
 
-// A guess added to the history for the parts below it, taken off again
-// however the search of them ends.
-class HistoryPush {
- public:
-  HistoryPush(std::vector<int>& history, int guess) : history_(history) { history_.push_back(guess); }
-  ~HistoryPush() { history_.pop_back(); }
-  HistoryPush(const HistoryPush&) = delete;
-  HistoryPush& operator=(const HistoryPush&) = delete;
-
- private:
-  std::vector<int>& history_;
-};
-
 // Mostly only the first few guesses are searched before the bounds cut the
 // rest off: they are sorted a block at a time, as far as the loop gets.
 void sort_as_far_as(std::vector<Weighed>& order, std::size_t& sorted_end, std::size_t needed) {

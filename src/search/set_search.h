@@ -68,6 +68,19 @@ struct SearchInterrupted : std::runtime_error {
 // the cheapest choices, which take milliseconds at most.
 inline constexpr std::chrono::milliseconds FALLBACK_TIME{50};
 
+// A guess added to the history for the parts below it, taken off again
+// however the search of them ends.
+class HistoryPush {
+ public:
+  HistoryPush(std::vector<int>& history, int guess) : history_(history) { history_.push_back(guess); }
+  ~HistoryPush() { history_.pop_back(); }
+  HistoryPush(const HistoryPush&) = delete;
+  HistoryPush& operator=(const HistoryPush&) = delete;
+
+ private:
+  std::vector<int>& history_;
+};
+
 class SetSearch {
  public:
   using Clock = std::chrono::steady_clock;
