@@ -288,10 +288,8 @@ void print_strategy_report(const Options& options, std::optional<int> limit, con
 
 // No strategy keeps the limit: a proven fact, told with the fewest
 // guesses that do surely finish.
-int report_beyond_limit(const Options& options, const abguess::SearchGame& game, int limit,
-                        const abguess::SearchOptions& search_options, const abguess::CommandLine& command_line) {
-  const std::optional<int> least =
-      abguess::least_worst_case(game, options.objective, search_options.deadline, search_options.stop);
+int report_beyond_limit(int limit, const abguess::SearchReport& report, const abguess::CommandLine& command_line) {
+  const std::optional<int> least = report.fewest_guesses;
   std::string fewest = least ? "; the fewest that surely finish: " + std::to_string(*least)
                              : "; nor does any within " + std::to_string(abguess::MOST_GUESSES_LIMIT);
   std::fprintf(stdout, "no strategy finishes every secret within %s (proven)%s\n",
@@ -324,7 +322,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   search_options.max_guesses = limit;
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
   end_progress_line(search_options.progress);
-  if (!report.within_limit) return report_beyond_limit(options, game, *limit, search_options, command_line);
+  if (!report.within_limit) return report_beyond_limit(*limit, report, command_line);
   const double seconds = seconds_since(start);
 
   // Played again from the written tree, so what is printed is what the

@@ -316,13 +316,22 @@ std::vector<CodeIndex> every_code_of(const SearchGame& game) {
   return codes;
 }
 
-bool game_finishes_within(const SearchGame& game, Objective objective, int guesses, const SearchOptions& options) {
+// The fewest guesses from `fewest` on that surely finish the whole game;
+// nothing when even MOST_GUESSES_LIMIT is too few.  What one count proves
+// of a set is remembered for the next: each starts from what the last
+// one found.
+std::optional<int> fewest_sure_guesses_from(const SearchGame& game, Objective objective, int fewest,
+                                            std::optional<std::chrono::steady_clock::time_point> deadline,
+                                            const std::atomic<bool>* stop) {
   SetSearch search(game, objective);
-  search.set_deadline(options.deadline);
-  search.set_stop(options.stop);
-  std::vector<CodeIndex> codes = every_code_of(game);
+  search.set_deadline(deadline);
+  search.set_stop(stop);
+  std::vector<CodeIndex> every_code = every_code_of(game);
   std::vector<int> history;
-  return search.finishes_within(codes.data(), game.size(), guesses, history);
+  for (int guesses = fewest; guesses <= MOST_GUESSES_LIMIT; ++guesses) {
+    if (search.finishes_within(every_code.data(), game.size(), guesses, history)) return guesses;
+  }
+  return std::nullopt;
 }
 
 SearchReport search_every_first(const SearchGame& game, Objective objective, const SearchOptions& options);
@@ -336,9 +345,12 @@ SearchReport search_every_first(const SearchGame& game, Objective objective, con
 // only when that strategy breaks it.
 SearchReport search_optimal(const SearchGame& game, Objective objective, const SearchOptions& options) {
   if (!options.max_guesses) return search_every_first(game, objective, options);
-  if (!game_finishes_within(game, objective, *options.max_guesses, options)) {
+  const std::optional<int> fewest =
+      fewest_sure_guesses_from(game, objective, *options.max_guesses, options.deadline, options.stop);
+  if (fewest != options.max_guesses) {
     SearchReport beyond;
     beyond.within_limit = false;
+    beyond.fewest_guesses = fewest;
     return beyond;
   }
   SearchOptions free = options;
@@ -413,17 +425,7 @@ SearchReport search_every_first(const SearchGame& game, Objective objective, con
 std::optional<int> least_worst_case(const SearchGame& game, Objective objective,
                                     std::optional<std::chrono::steady_clock::time_point> deadline,
                                     const std::atomic<bool>* stop) {
-  SetSearch search(game, objective);
-  search.set_deadline(deadline);
-  search.set_stop(stop);
-  std::vector<CodeIndex> every_code = every_code_of(game);
-  std::vector<int> history;
-  // What a depth proves of a set is remembered for the next: each depth
-  // starts from what the last one found.
-  for (int guesses = 1; guesses <= MOST_GUESSES_LIMIT; ++guesses) {
-    if (search.finishes_within(every_code.data(), game.size(), guesses, history)) return guesses;
-  }
-  return std::nullopt;
+  return fewest_sure_guesses_from(game, objective, 1, deadline, stop);
 }
 
 }  // namespace abguess

@@ -32,6 +32,9 @@ struct SearchReport {
   // False when a limit on guesses was given and no strategy finishes
   // every secret within it: proven, and nothing else in the report counts.
   bool within_limit = true;
+  // Then the fewest guesses that do surely finish; nothing when even
+  // MOST_GUESSES_LIMIT is too few.
+  std::optional<int> fewest_guesses;
 
   bool proven() const { return lower_bound == total; }
 };
