@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(typed);
   std::ostringstream out;
   abguess::PlayDialogue dialogue(in, out, *analyses[picked], *pars[picked], [secret] { return secret; },
-                                 abguess::PlayOptions{adversary, true, std::chrono::milliseconds(20), notation});
+                                 abguess::PlayOptions{adversary, true, std::chrono::milliseconds(20), notation, std::nullopt});
   dialogue.run();
 
   // Replay what was printed: every answer true of the host.

@@ -12,7 +12,7 @@ namespace abguess {
 
 class Analysis::Engine {
  public:
-  Engine(Objective objective, const Rules& rules, int threads)
+  Engine(Objective objective, const Rules& rules, int threads, std::optional<int> max_guesses)
       : objective_(objective),
         rules_(rules),
         space_(code_space(rules)),
@@ -22,10 +22,12 @@ class Analysis::Engine {
         // The tables of early positions are the classic game's.
         early_(rules.is_classic() ? &compiled_early_positions(objective) : nullptr) {
     shared_.set_memory_limit(Analysis::MEMORY_LIMIT);
+    shared_.set_max_guesses(max_guesses);
   }
 
   Objective objective() const { return objective_; }
   const Rules& rules() const { return rules_; }
+  std::optional<int> max_guesses() const { return search_.max_guesses(); }
   const CodeSpace& space() const { return space_; }
 
   // total(S) for the codes `set` that fit `rows`, with what the question
@@ -39,6 +41,12 @@ class Analysis::Engine {
                   Wanted wanted = Wanted::GuessAndWorst);
   Figure guess_total(const CodeSet& set, std::span<const Row> rows, Code g, Clock::time_point deadline);
 
+  // Whether some strategy finds every code fitting `rows` within the
+  // limit; nothing when that was not settled by `deadline`.
+  std::optional<bool> keeps_limit(std::span<const Row> rows, Clock::time_point deadline);
+  std::optional<SureFinish> sure_finish(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline,
+                                        std::optional<NextGuess> best);
+
   std::size_t memory_entries() const { return search_.memory_entries(); }
   std::uint64_t rows_made() const { return shared_.rows_made(); }
 
@@ -48,6 +56,23 @@ class Analysis::Engine {
   NextGuess searched_value(const CodeSet& set, std::span<const Row> rows, Clock::time_point deadline, Wanted wanted);
 
   AnswerClass class_of(Score answer) const { return game_.class_of(answer); }
+  // The guesses the limit leaves after `rows`; nothing without a limit.
+  std::optional<int> guesses_left(std::span<const Row> rows) const {
+    if (!max_guesses()) return std::nullopt;
+    return *max_guesses() - static_cast<int>(rows.size());
+  }
+  // The guesses that led to a set, as the search takes them.  Under a
+  // limit every row counts against it, a guess made twice too: the search
+  // counts the guesses made by its history.
+  std::vector<int> search_history(std::span<const Row> rows) const {
+    if (!max_guesses()) return guesses_of(rows, rules_);
+    std::vector<int> history;
+    for (const Row& row : rows) history.push_back(space_.index_of(row.guess));
+    return history;
+  }
+  NextGuess past_limit_value(const CodeSet& set) const {
+    return NextGuess{space_.codes_in(set).front(), {PAST_LIMIT, PAST_LIMIT}, 0};
+  }
 
   Objective objective_;
   Rules rules_;
@@ -57,6 +82,12 @@ class Analysis::Engine {
   SetSearch& search_;  // the shared search's own, which holds all it found
   const EarlyPositions* early_;
 };
+
+std::optional<SureFinish> Analysis::sure_finish(std::span<const Row> rows, Clock::time_point deadline) {
+  const CodeSet set = codes_fitting(rows, rules());
+  if (set.none()) throw NoCodeFits();
+  return engine_->sure_finish(set, rows, deadline, engine_->value(set, rows, deadline));
+}
 
 std::optional<NextGuess> Analysis::Engine::whole_game_value() const {
   if (early_ == nullptr) return std::nullopt;
@@ -115,7 +146,7 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
                                            Clock::time_point deadline, Wanted wanted) {
   std::vector<CodeIndex> codes = indices_in(set);
   const int n = static_cast<int>(codes.size());
-  std::vector<int> history = guesses_of(rows, rules_);
+  std::vector<int> history = search_history(rows);
   const Clock::time_point fallback_end = deadline + FALLBACK_TIME;
   struct DeadlineScope {
     SharedSearch& shared;
@@ -124,6 +155,7 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   shared_.set_deadline(deadline);
   try {
     const int total = shared_.solve(codes.data(), n, history);
+    if (past_limit(total)) return NextGuess{space_.code_at(codes.front()), {PAST_LIMIT, PAST_LIMIT}, 0};
     if (wanted == Wanted::Total) return NextGuess{space_.code_at(codes.front()), {total, total}, 0};
     // The guess shown, and the strategy whose worst case is shown, do not
     // depend on what this session asked before.  Mostly what the search
@@ -138,9 +170,13 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
     // quickly on it, within a time of its own, gives an honest total to
     // show beside it.
     shared_.set_deadline(fallback_end);
-    const int lower = search_.lower_bound(codes.data(), n, history);
+    const int lower = std::min(search_.lower_bound(codes.data(), n, history), PAST_LIMIT);
     QuickStrategy quick(search_, fallback_end);
     const QuickStrategyResult strategy = quick.of(codes.data(), n, history);
+    // A strategy built quickly keeps no limit on guesses by design: past
+    // it, nothing within the limit was found.
+    const auto left = guesses_left(rows);
+    if (left && strategy.worst > *left) return NextGuess{space_.code_at(codes.front()), {PAST_LIMIT, lower}, 0};
     return NextGuess{space_.code_at(strategy.first_guess), {strategy.total, lower}, strategy.worst};
   }
 }
@@ -150,12 +186,16 @@ NextGuess Analysis::Engine::value(const CodeSet& set, std::span<const Row> rows,
   const int n = static_cast<int>(set.count());
   // No code to guess: there is no best guess to give, nor a total.
   if (n == 0) throw NoCodeFits();
+  const auto left = guesses_left(rows);
+  // The least cost of one or two codes also needs the fewest guesses.
+  if (n <= 2 && left && search_.small_set_worst(n) > *left) return past_limit_value(set);
   if (n <= 2) {
     const Code first = space_.codes_in(set).front();
     const int cost = search_.small_set_cost(n);
     return NextGuess{first, {cost, cost}, search_.small_set_worst(n)};
   }
-  if (auto early = early_value(set, rows)) return *early;
+  // A strategy of least total that keeps the limit is the least within it.
+  if (auto early = early_value(set, rows); early && (!left || early->worst <= *left)) return *early;
   return searched_value(set, rows, deadline, wanted);
 }
 
@@ -173,15 +213,85 @@ Figure Analysis::Engine::guess_total(const CodeSet& set, std::span<const Row> ro
     if (part.none()) continue;
     total += value(part, with_guess, deadline, Wanted::Total).figure;
   }
+  // A part past the limit leaves the guess past it.
+  total.total = std::min(total.total, PAST_LIMIT);
+  total.lower = std::min(total.lower, PAST_LIMIT);
   return total;
 }
 
-Analysis::Analysis(Objective objective, const Rules& rules, int threads)
-    : engine_(std::make_unique<Engine>(objective, rules, threads)) {}
+namespace {
+
+// Sets that proving no fewer guesses finish the codes left may settle:
+// some milliseconds' work after a row or two of the classic game, so that
+// a hint stays instant; what takes more is shown as a strategy's worst
+// case, fewer not ruled out.
+constexpr std::uint64_t SURE_FINISH_STEPS = 50000000;
+
+}  // namespace
+
+std::optional<bool> Analysis::Engine::keeps_limit(std::span<const Row> rows, Clock::time_point deadline) {
+  const CodeSet set = codes_fitting(rows, rules_);
+  std::vector<CodeIndex> codes = indices_in(set);
+  std::vector<int> history = search_history(rows);
+  struct DeadlineScope {
+    SharedSearch& shared;
+    ~DeadlineScope() { shared.set_deadline(std::nullopt); }
+  } scope{shared_};
+  shared_.set_deadline(deadline);
+  try {
+    return search_.finishes_within(codes.data(), static_cast<int>(codes.size()), *guesses_left(rows), history);
+  } catch (const SearchInterrupted&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<SureFinish> Analysis::Engine::sure_finish(const CodeSet& set, std::span<const Row> rows,
+                                                        Clock::time_point deadline, std::optional<NextGuess> best) {
+  const int n = static_cast<int>(set.count());
+  if (n == 0 || (objective_ == Objective::Named && n == 1)) return std::nullopt;
+  std::vector<CodeIndex> codes = indices_in(set);
+  if (n <= 2) return SureFinish{search_.small_set_worst(n), space_.code_at(codes.front()), true};
+  std::vector<int> history = search_history(rows);
+  // A strategy found bounds it from above.
+  int more = MOST_GUESSES_LIMIT + 1;
+  Code guess = 0;
+  if (best && !past_limit(best->figure.total) && best->worst > 0) {
+    more = best->worst;
+    guess = best->guess;
+  }
+  struct BudgetScope {
+    SharedSearch& shared;
+    SetSearch& search;
+    ~BudgetScope() {
+      search.set_reach_budget(std::nullopt);
+      shared.set_deadline(std::nullopt);
+    }
+  } scope{shared_, search_};
+  shared_.set_deadline(deadline);
+  search_.set_reach_budget(SURE_FINISH_STEPS);
+  bool fewest = true;
+  try {
+    for (int d = search_.fewest_guesses_bound(n); d < more; ++d) {
+      if (!search_.finishes_within(codes.data(), n, d, history)) continue;
+      const int reaching = search_.reaching_guess(codes.data(), n, d, history);
+      if (reaching < 0) throw std::logic_error("no guess finishes a set that finishes");
+      more = d;
+      guess = space_.code_at(reaching);
+    }
+  } catch (const SearchInterrupted&) {
+    fewest = false;
+  }
+  if (more > MOST_GUESSES_LIMIT) return std::nullopt;
+  return SureFinish{more, guess, fewest};
+}
+
+Analysis::Analysis(Objective objective, const Rules& rules, int threads, std::optional<int> max_guesses)
+    : engine_(std::make_unique<Engine>(objective, rules, threads, max_guesses)) {}
 Analysis::~Analysis() = default;
 
 Objective Analysis::objective() const { return engine_->objective(); }
 const Rules& Analysis::rules() const { return engine_->rules(); }
+std::optional<int> Analysis::max_guesses() const { return engine_->max_guesses(); }
 
 std::size_t Analysis::memory_entries() const { return engine_->memory_entries(); }
 std::uint64_t Analysis::rows_made() const { return engine_->rows_made(); }
@@ -240,6 +350,21 @@ Report Analysis::position(std::span<const Row> rows, Clock::time_point deadline)
   report.solved = std::any_of(rows.begin(), rows.end(), [exact](const Row& row) { return row.answer == exact; });
   const bool named_already = objective() == Objective::Named && report.codes.size() == 1;
   if (!report.solved && !named_already) report.best = engine_->value(set, rows, deadline);
+  if (const auto limit = max_guesses()) {
+    LimitStanding standing;
+    standing.max_guesses = *limit;
+    standing.guesses_made = static_cast<int>(rows.size());
+    standing.sure = static_cast<int>(rows.size()) <= *limit;
+    if (report.best && past_limit(report.best->figure.total)) {
+      standing.sure = false;
+      standing.settled = past_limit(report.best->figure.lower);
+      report.best.reset();
+    }
+    // Found, perhaps by luck after the limit was lost: the review says so.
+    if ((!standing.sure && standing.settled) || report.solved) standing.lost_at_row = row_that_lost_limit(rows, deadline);
+    report.limit = standing;
+  }
+  if (!report.solved) report.sure = engine_->sure_finish(set, rows, deadline, report.best);
   return report;
 }
 
@@ -262,6 +387,25 @@ std::size_t rows_standing(std::span<const Row> rows, const Rules& rules) {
 }
 
 }  // namespace
+
+std::optional<int> Analysis::row_that_lost_limit(std::span<const Row> rows, Clock::time_point deadline) {
+  const Score exact = rules().exact();
+  const auto keeps = [&](std::size_t k) -> std::optional<bool> {
+    // Found: kept when found within the limit.
+    if (k > 0 && rows[k - 1].answer == exact) return static_cast<int>(k) <= *max_guesses();
+    return engine_->keeps_limit(rows.first(k), deadline);
+  };
+  // Back from the last row, the later positions being the smaller: a
+  // lucky answer may bring the limit within reach again, so the row that
+  // lost it is the last after a position that kept it.
+  std::optional<bool> after = keeps(rows.size());
+  for (std::size_t k = rows.size(); k > 0 && after; --k) {
+    const std::optional<bool> before = keeps(k - 1);
+    if (before && *before && !*after) return static_cast<int>(k);
+    after = before;
+  }
+  return std::nullopt;
+}
 
 Report Analysis::report(std::span<const Row> rows, Clock::time_point deadline) {
   const Clock::time_point start = Clock::now();

@@ -27,6 +27,7 @@
 #include "analysis/figure.h"
 #include "analysis/rows.h"
 #include "core/rules.h"
+#include "search/set_search.h"
 #include "search/split_scan.h"
 
 namespace abguess {
@@ -55,12 +56,48 @@ struct GuessesLost {
 };
 GuessesLost guesses_lost(const RowGrade& grade);
 
+// Figures at or past this are of positions that no strategy finishes
+// within the limit on guesses (or, not proven, for which none was found
+// in the time given).
+inline constexpr int PAST_LIMIT = BEYOND_LIMIT;
+inline bool past_limit(int total) { return total >= PAST_LIMIT; }
+
+// Within how many more guesses every code left surely is found, by the
+// objective's rule, starting with `guess`; `fewest` when no fewer do it
+// (proven), else fewer were not ruled out within the work allowed.
+struct SureFinish {
+  int more = 0;
+  Code guess = 0;
+  bool fewest = false;
+};
+
+// A position's standing against a limit on guesses.
+struct LimitStanding {
+  int max_guesses = 0;
+  int guesses_made = 0;  // the rows so far
+  // Some strategy still finishes every code left within the limit: proven
+  // either way when `settled`, else not worked out in the time given.
+  bool sure = true;
+  bool settled = true;
+  // The row whose guess lost the guarantee (numbered from 1): before it
+  // some strategy kept the limit, after it and every row since none does.
+  // Nothing when the limit still holds, or when it held at no position.
+  std::optional<int> lost_at_row;
+};
+
 struct Report {
   Objective objective = Objective::Guessed;
   std::vector<Code> codes;  // the codes left, ascending
   bool solved = false;      // a row was answered exactly (4A 0B): the code is found
   // Nothing when solved, or when the objective is named and one code is left.
   std::optional<NextGuess> best;
+  // Within how many more guesses the codes left surely are found; nothing
+  // when there is nothing to guess, or it was not worked out in time.
+  std::optional<SureFinish> sure;
+  // Under a limit on guesses: whether it still holds.  Then `best` and
+  // each row's figures are of the strategies that keep it, and `best` is
+  // nothing once none does.
+  std::optional<LimitStanding> limit;
   std::vector<RowGrade> rows;
   // When no code fits every row: which rows to check.  Then no code is
   // left, and `rows` grades the rows before the first that no code fits
@@ -82,13 +119,20 @@ class Analysis {
 
   // The rules must pass search_limit_problem().  A large set is searched
   // by `threads` threads; what is shown does not depend on how many.
-  explicit Analysis(Objective objective, const Rules& rules = {}, int threads = 1);
+  //
+  // Under `max_guesses`, every figure is of the strategies that find every
+  // code within that many guesses in all, the rows' guesses included,
+  // counted by the objective's rule; a position no such strategy finishes
+  // gets figures at PAST_LIMIT.
+  explicit Analysis(Objective objective, const Rules& rules = {}, int threads = 1,
+                    std::optional<int> max_guesses = std::nullopt);
   ~Analysis();
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
   Objective objective() const;
   const Rules& rules() const;
+  std::optional<int> max_guesses() const;
   // Sets remembered now.
   std::size_t memory_entries() const;
   // Rows of answers its searches have worked out so far: each costs a pass
@@ -108,11 +152,21 @@ class Analysis {
   // fallback's time after it).
   Report report(std::span<const Row> rows, Clock::time_point deadline);
   Report report(std::span<const Row> rows, Clock::duration budget) { return report(rows, Clock::now() + budget); }
+  // Within how many more guesses the codes fitting `rows` surely are
+  // found, and with which guess: the fewest, when proven within a fixed
+  // amount of work (the same on every machine), else the worst case of a
+  // strategy found.  Nothing when nothing is left to guess.
+  std::optional<SureFinish> sure_finish(std::span<const Row> rows, Clock::time_point deadline);
+
   // The same without grading the rows: the codes left and the best next guess.
   Report position(std::span<const Row> rows, Clock::time_point deadline);
   Report position(std::span<const Row> rows, Clock::duration budget) { return position(rows, Clock::now() + budget); }
 
  private:
+  // Under a limit: the last row after which no strategy keeps it, when one
+  // did before it; nothing when no row lost it, or past `deadline`.
+  std::optional<int> row_that_lost_limit(std::span<const Row> rows, Clock::time_point deadline);
+
   class Engine;
   std::unique_ptr<Engine> engine_;
 };

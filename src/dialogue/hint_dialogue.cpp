@@ -110,7 +110,7 @@ void HintDialogue::add_row(const std::string& line) {
   const auto deadline = std::chrono::steady_clock::now() + options_.budget;
   const RowGrade grade = talk_.while_thinking([&] { return analysis_.grade(rows_, read.row, deadline); });
   rows_.push_back(read.row);
-  talk_.say(grade_line(static_cast<int>(rows_.size()), grade, options_.notation));
+  talk_.say(grade_line(static_cast<int>(rows_.size()), grade, options_.notation, analysis_.max_guesses()));
   // The grade and the position after it are one answer, with one budget.
   show_position(deadline);
 }

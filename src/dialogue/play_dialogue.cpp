@@ -60,6 +60,7 @@ void PlayDialogue::new_game() {
   game_ = GameRecord(options_.adversary ? Host::adversary(rules()) : Host::holding(draw_secret_(), rules()));
   next_ = Next::Play;
   talk_.say(play_greeting(notation(), options_.adversary));
+  if (options_.max_guesses) talk_.say(guesses_allowed_text(*options_.max_guesses));
   // The adversary's pars count every guess, the last one answered exactly.
   if (!analysis_) {
     talk_.say(no_search_text(no_search_));
@@ -107,7 +108,14 @@ PlayEnd PlayDialogue::run() {
 void PlayDialogue::take_guess(Code g) {
   const Row row = game_.guess(g);
   talk_.say(notation().text(row.guess) + ": " + answer_text(row.answer));
-  if (!game_.host().found()) return;
+  if (!game_.host().found()) {
+    if (options_.max_guesses && static_cast<int>(game_.played().size()) >= *options_.max_guesses) {
+      talk_.say(out_of_guesses_text(*options_.max_guesses));
+      talk_.say(secret_was_text(notation(), game_.host().secret()));
+      next_ = Next::GameOver;
+    }
+    return;
+  }
   talk_.say(found_text(notation(), g, game_.played().size(), game_.taken_back()));
   next_ = Next::GameOver;
 }
@@ -115,6 +123,10 @@ void PlayDialogue::take_guess(Code g) {
 // A guess taken back leaves the position as it was, but its answer was
 // shown: it still counts, and the review says what it cost.
 void PlayDialogue::take_back() {
+  if (options_.max_guesses) {
+    talk_.say(no_take_back_text(*options_.max_guesses));
+    return;
+  }
   const std::optional<Code> taken = game_.take_back();
   talk_.say(taken ? took_back_text(notation(), *taken) : std::string(NOTHING_TO_TAKE_BACK));
 }
@@ -170,10 +182,21 @@ void PlayDialogue::show_review() {
   const Review review = talk_.while_thinking([&] {
     const auto deadline = std::chrono::steady_clock::now() + options_.budget;
     return options_.adversary ? review_adversary_game(game_.played(), *pars_, deadline)
-                              : review_game(game_.played(), *analysis_, deadline);
+                              : review_game(game_.played(), review_analysis_ ? *review_analysis_ : *analysis_,
+                                            deadline);
   });
-  for (const std::string& line : review_lines(review, game_.host().found(), static_cast<int>(game_.played().size()), notation())) {
+  const bool out_of_guesses =
+      options_.max_guesses && !game_.host().found() && static_cast<int>(game_.played().size()) >= *options_.max_guesses;
+  for (const std::string& line : review_lines(review, game_.host().found(), static_cast<int>(game_.played().size()),
+                                              notation(), out_of_guesses)) {
     talk_.say(line);
+  }
+  if (options_.max_guesses && !options_.adversary) {
+    // Under a limit no guess is taken back: the rows are the guesses played.
+    const Report limited = talk_.while_thinking([&] {
+      return analysis_->report(game_.host().rows(), std::chrono::steady_clock::now() + options_.budget);
+    });
+    if (limited.limit) talk_.say(limit_review_text(*limited.limit));
   }
 }
 

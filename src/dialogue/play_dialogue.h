@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -34,6 +35,10 @@ struct PlayOptions {
   bool review = true;
   std::chrono::steady_clock::duration budget = std::chrono::seconds(2);  // for each figure
   Notation notation;  // the rules, and how codes are written; the analysis's and the pars' rules
+  // The guesses a game allows: the last one not answered exactly ends it.
+  // The hints' analysis must keep the same limit; a guess cannot be taken
+  // back, as every guess counts against it.
+  std::optional<int> max_guesses;
 };
 
 // How a session ended.
@@ -61,6 +66,11 @@ class PlayDialogue {
   // std::system_error when reading or writing fails.
   PlayEnd run();
 
+  // Under a limit on guesses the review grades each guess against best
+  // play with no limit, by `analysis` (the hints' analysis keeps the
+  // limit), and says which guess lost the guarantee of keeping it.
+  void review_with(Analysis& analysis) { review_analysis_ = &analysis; }
+
   const Host& host() const { return game_.host(); }
 
  private:
@@ -83,6 +93,7 @@ class PlayDialogue {
   Commands commands_;
   // Both null under rules too large to search, with the reason.
   Analysis* analysis_;
+  Analysis* review_analysis_ = nullptr;
   ParSearch* pars_;
   std::string no_search_;
   std::function<Code()> draw_secret_;

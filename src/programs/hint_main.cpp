@@ -1,6 +1,7 @@
 // abguess-hint: the exact analysis of a game in which you guess.
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,6 +37,7 @@ struct Options {
   double seconds = abguess::DEFAULT_SEARCH_SECONDS;
   int threads = abguess::available_cores();
   bool json = false;
+  std::optional<int> max_guesses;  // every figure within so many guesses in all
 };
 
 int one_shot(const Options& options, const abguess::CommandLine& command_line, abguess::Analysis& analysis,
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, abguess::MOST_LISTED))
       ->type_name("N");
   command_line.expect("--list", "a whole number from 0 to " + std::to_string(abguess::MOST_LISTED));
+  command_line.add_max_guesses(options.max_guesses,
+                               "count only strategies that find every code within N guesses in all, the rows "
+                               "given included (1 to 20); names the row after which none can");
   command_line.add_seconds(options.seconds,
                            "seconds to search for one answer (default 2); past it the best guess found is shown "
                            "with its proven bound");
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
   }
   const auto budget = abguess::seconds_to_duration(options.seconds);
   return command_line.guarded("analysing", [&]() {
-    abguess::Analysis analysis(options.objective, notation.rules(), options.threads);
+    abguess::Analysis analysis(options.objective, notation.rules(), options.threads, options.max_guesses);
     if (!rows.empty() || options.json) return one_shot(options, command_line, analysis, rows, budget);
     abguess::Console console;
     abguess::TerminalWaitNotice notice;

@@ -44,6 +44,7 @@ struct Options {
   int threads = abguess::available_cores();
   bool evil = false;
   bool no_review = false;
+  std::optional<int> max_guesses;  // guesses a game allows
 };
 
 // The adversary holds no secret and counts pars, the guesses that surely
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   command_line.add_objective(options.objective,
                              "what the hints and the review count: guessed, every guess until 4A 0B (default); "
                              "named, until one code is left");
+  command_line.add_max_guesses(options.max_guesses,
+                               "a game allows N guesses (1 to 20): the hints count only strategies that find every "
+                               "code within them, no guess is taken back, and the review names the guess that lost "
+                               "that guarantee");
   command_line.add_seconds(options.seconds,
                            "seconds for each search of a hint or the review (default 2); past it a figure is "
                            "shown with its proven bound");
@@ -100,22 +105,26 @@ int main(int argc, char** argv) {
 
   return command_line.guarded("playing", [&]() {
     std::optional<abguess::Analysis> analysis;
+    std::optional<abguess::Analysis> review_analysis;  // under a limit: best play with none
     std::optional<abguess::ParSearch> pars;
     if (!too_large) {
-      analysis.emplace(options.objective, notation.rules(), options.threads);
+      analysis.emplace(options.objective, notation.rules(), options.threads, options.max_guesses);
+      if (options.max_guesses) review_analysis.emplace(options.objective, notation.rules(), options.threads);
       pars.emplace(true, notation.rules());
     }
     abguess::Console console;
     abguess::TerminalWaitNotice notice;
     const auto editor = abguess::terminal_line_source();
     const abguess::PlayOptions play_options{options.evil, !options.no_review,
-                                            abguess::seconds_to_duration(options.seconds), notation};
+                                            abguess::seconds_to_duration(options.seconds), notation,
+                                            options.max_guesses};
     try {
       std::optional<abguess::PlayDialogue> dialogue;
       if (too_large) {
         dialogue.emplace(console.in, console.out, draw_secret, play_options, *too_large, &notice, editor.get());
       } else {
         dialogue.emplace(console.in, console.out, *analysis, *pars, draw_secret, play_options, &notice, editor.get());
+        if (review_analysis) dialogue->review_with(*review_analysis);
       }
       return dialogue->run() == abguess::PlayEnd::MidGame ? EXIT_UNFINISHED : EXIT_DONE;
     } catch (const std::system_error& failure) {

@@ -95,6 +95,7 @@ bool SetSearch::finishes_within(const CodeIndex* set, int n, int guesses, int pa
   // parts leaves one of at least (n - 1) / p codes, which rules most
   // guesses out before their parts are ever sized.
   std::vector<int> every = guesses_to_try(set, history, scratch_at(history.size()));
+  spend_reach_work(every.size(), n);
   std::vector<SplitSummary>& splits = single_code_splits_;
   scanner_.scan(set, n, max_parts(), every, splits);
   int most_parts = 0;
@@ -113,6 +114,42 @@ bool SetSearch::finishes_within(const CodeIndex* set, int n, int guesses, int pa
   }
   remember_reach(key, guesses, finishes);
   return finishes;
+}
+
+void SetSearch::spend_reach_work(std::size_t guesses, int n) {
+  if (!reach_budget_) return;
+  reach_steps_ += guesses * static_cast<std::uint64_t>(n);
+  if (reach_steps_ > *reach_budget_) throw SearchInterrupted();
+}
+
+int SetSearch::fewest_guesses_bound(int n) const {
+  if (n == 0 || (named() && n == 1)) return 0;
+  int guesses = 1;
+  while (guesses < MOST_GUESSES_LIMIT && n > within_capacity(guesses, max_parts())) ++guesses;
+  return guesses;
+}
+
+int SetSearch::reaching_guess(const CodeIndex* set, int n, int guesses, std::vector<int>& history) {
+  if (guesses <= 0 || !finishes_within(set, n, guesses, history)) return -1;
+  std::vector<int> candidates(set, set + n);
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<int> others = guesses_to_try(set, history, scratch_at(history.size()));
+  std::sort(others.begin(), others.end());
+  for (const int g : others) {
+    if (!std::binary_search(candidates.begin(), candidates.begin() + n, g)) candidates.push_back(g);
+  }
+  std::vector<CodeIndex> room(static_cast<std::size_t>(n));
+  for (const int g : candidates) {
+    std::array<int, MAX_ANSWER_CLASSES + 1> start{};
+    split(g, set, n, room.data(), start);
+    // A guess that leaves the set whole still to finish gets nowhere.
+    bool whole = false;
+    for (int a = 0; a < classes_; ++a) whole = whole || (start[a + 1] - start[a] == n && (named() || a != exact_));
+    if (whole) continue;
+    const HistoryPush push(history, g);
+    if (parts_finish_within(room.data(), start, guesses - 1, max_parts(), history)) return g;
+  }
+  return -1;
 }
 
 void SetSearch::remember_reach(const SetKey& key, int guesses, bool finishes) {
@@ -135,6 +172,7 @@ int SetSearch::single_codes_split(const CodeIndex* set, int n, const std::vector
     if (splits_into_single_codes(set[i], set, n)) return set[i];
   }
   const std::vector<int>& candidates = guesses_to_try(set, history, scratch_at(history.size()));
+  spend_reach_work(candidates.size(), n);
   std::vector<SplitSummary>& splits = single_code_splits_;
   scanner_.scan(set, n, max_parts(), candidates, splits);
   for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -160,6 +198,7 @@ bool SetSearch::splits_into_single_codes(int g, const CodeIndex* set, int n) {
 bool SetSearch::any_reaches(const CodeIndex* set, int n, const std::vector<int>& candidates, int guesses,
                             std::int64_t room_below, int parts_below, std::size_t most_tried,
                             std::vector<int>& history) {
+  spend_reach_work(candidates.size(), n);
   std::vector<Reaching> order;
   {
     std::vector<std::uint8_t>& in_set = in_set_marks_;

@@ -119,6 +119,22 @@ class SetSearch {
   // True when some strategy finishes every secret of `set` within
   // `guesses` more guesses (guess_limit.cpp).
   bool finishes_within(const CodeIndex* set, int n, int guesses, std::vector<int>& history);
+  // Fewer guesses than this finish no set of n codes: what the most parts
+  // a guess makes can split into single codes.
+  int fewest_guesses_bound(int n) const;
+  // The first guess, the set's own codes first and each in code order,
+  // after which every part finishes within `guesses` - 1 more guesses; -1
+  // when none does.  The same set and history always give the same guess.
+  int reaching_guess(const CodeIndex* set, int n, int guesses, std::vector<int>& history);
+  // From now on the work of finishes_within() is counted, as the answers
+  // of guesses to codes it weighs, and past `steps` of them it throws
+  // SearchInterrupted; nothing: no such budget.  A count of work rather
+  // than a time, so that what fits in it is the same on every machine.
+  std::uint64_t reach_steps() const { return reach_steps_; }
+  void set_reach_budget(std::optional<std::uint64_t> steps) {
+    reach_budget_ = steps;
+    reach_steps_ = 0;
+  }
 
   // The cost of `set` when it is below `beta` (then *best_guess, if given,
   // is a guess reaching it), or else a lower bound that is at least beta.
@@ -232,6 +248,7 @@ class SetSearch {
   // A guess leaving each code of `set` alone in its part, one of the set's
   // own when there is one; -1 when none does.
   int single_codes_split(const CodeIndex* set, int n, const std::vector<int>& history);
+  void spend_reach_work(std::size_t guesses, int n);
   bool splits_into_single_codes(int g, const CodeIndex* set, int n);
   bool any_reaches(const CodeIndex* set, int n, const std::vector<int>& candidates, int guesses,
                    std::int64_t room_below, int parts_below, std::size_t most_tried,
@@ -276,6 +293,8 @@ class SetSearch {
   const std::atomic<bool>* stop_ = nullptr;
 
   std::optional<int> max_guesses_;
+  std::optional<std::uint64_t> reach_budget_;
+  std::uint64_t reach_steps_ = 0;
   std::vector<SetKey> guesses_left_keys_;  // one per count of guesses left
   // What is proven of each set under limits: it cannot be finished within
   // `fails_within` guesses, and can within `finishes_within`.

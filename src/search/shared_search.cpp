@@ -37,6 +37,10 @@ void SharedSearch::set_deadline(std::optional<SetSearch::Clock::time_point> dead
   for (const auto& search : searches_) search->set_deadline(deadline);
 }
 
+void SharedSearch::set_max_guesses(std::optional<int> limit) {
+  for (const auto& search : searches_) search->set_max_guesses(limit);
+}
+
 void SharedSearch::set_memory_limit(std::size_t entries) {
   for (const auto& search : searches_) search->set_memory_limit(entries);
 }
@@ -49,6 +53,13 @@ int SharedSearch::solve(const CodeIndex* set, int n, std::vector<int>& history) 
   SetSearch& first = main();
   if (searches_.size() == 1 || n < shared_from_) return first.solve(set, n, UNBOUNDED, first.max_parts(), history, nullptr);
   if (const auto known = first.known(set, n, history); known && known->exact) return known->value;
+  // Under a limit, a set that cannot keep it is settled by the far
+  // cheaper question alone; one that can has a guess below BEYOND_LIMIT.
+  int unreached = UNBOUNDED;
+  if (const auto limit = first.max_guesses()) {
+    if (!first.finishes_within(set, n, *limit - static_cast<int>(history.size()), history)) return BEYOND_LIMIT;
+    unreached = BEYOND_LIMIT;
+  }
 
   int parts_limit = 0;
   std::vector<int> lowers;
@@ -65,7 +76,7 @@ int SharedSearch::solve(const CodeIndex* set, int n, std::vector<int>& history) 
 
   // The least cost found so far, and a guess reaching it.  Each thread
   // reads the least as its budget when it starts a guess.
-  std::atomic<int> least{UNBOUNDED};
+  std::atomic<int> least{unreached};
   std::mutex found_guard;
   int least_guess = -1;
   std::vector<std::vector<int>> histories(searches_.size(), history);

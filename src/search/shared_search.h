@@ -41,6 +41,8 @@ class SharedSearch {
 
   void set_deadline(std::optional<SetSearch::Clock::time_point> deadline);
   void set_memory_limit(std::size_t entries);
+  // Every search keeps the limit on guesses (SetSearch::set_max_guesses).
+  void set_max_guesses(std::optional<int> limit);
 
  private:
   void merge_helpers();

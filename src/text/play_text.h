@@ -36,6 +36,15 @@ std::string par_hint_text(const Notation& notation, const ParValue& best);
 // Under rules too large for the exact search: no hints and no review, and
 // why ("the exact analysis takes games of at most …").
 std::string no_search_text(const std::string& reason);
+// "You have 7 guesses.": the limit, as a game starts.
+std::string guesses_allowed_text(int max_guesses);
+// "That was the last of your 7 guesses.": a game under a limit, lost.
+std::string out_of_guesses_text(int max_guesses);
+// Why undo does nothing under a limit on guesses.
+std::string no_take_back_text(int max_guesses);
+// After the review of a game under a limit: which guess lost the guarantee
+// of finding the code within it, or that none did.
+std::string limit_review_text(const LimitStanding& standing);
 // A hint against a secret, from the position's report.
 std::string hint_text(const Notation& notation, const Report& position);
 

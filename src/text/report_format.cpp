@@ -89,8 +89,37 @@ std::string lost_amount_text(const RowGrade& grade) {
   return "between " + hundredths_text(loss.least) + " and " + hundredths_text(loss.most);
 }
 
-std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation) {
+namespace {
+
+std::string guesses_text(int guesses) { return std::to_string(guesses) + (guesses == 1 ? " guess" : " guesses"); }
+
+// A row graded against a limit on guesses whose guess, or every guess at
+// its position, cannot keep it whatever the answer.
+std::string past_limit_grade_line(const std::string& head, const RowGrade& grade, int limit,
+                                  const Notation& notation) {
+  const std::string within = "within " + guesses_text(limit);
+  if (past_limit(grade.best.total)) {
+    return head + (past_limit(grade.best.lower) ? "no guess could surely find every code " + within + " here."
+                                                : "whether any guess could surely find every code " + within +
+                                                      " here was not settled in the time given.");
+  }
+  const std::string best = "the best guess (such as " + notation.text(grade.best_guess) + ") does, with " +
+                           average_text(grade.best, grade.codes_before) + " guesses on average from it on";
+  if (past_limit(grade.yours.lower)) {
+    return head + "this guess cannot surely find every code " + within + "; " + best + " (proven).";
+  }
+  return head + "no way for this guess to surely find every code " + within + " was found in the time given; " +
+         best + " (not proven).";
+}
+
+}  // namespace
+
+std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation, std::optional<int> limit) {
   const int n = grade.codes_before;
+  if (limit && (past_limit(grade.best.total) || past_limit(grade.yours.total))) {
+    return past_limit_grade_line("Row " + std::to_string(row_number) + ", " + notation.text(grade.row.guess) + ": ",
+                                 grade, *limit, notation);
+  }
   // The row's own guess is counted: the figure is the guesses from it on.
   std::string line = "Row " + std::to_string(row_number) + ", " + notation.text(grade.row.guess) + ": " +
                      average_text(grade.yours, n) + " guesses on average from this guess on";
@@ -105,6 +134,26 @@ std::string grade_line(int row_number, const RowGrade& grade, const Notation& no
   return line;
 }
 
+std::string limit_line(const LimitStanding& standing) {
+  const std::string limit = "the limit of " + guesses_text(standing.max_guesses) + " (" +
+                            std::to_string(standing.guesses_made) + " played)";
+  if (standing.sure) return "Every code left can surely be found within " + limit + ".";
+  if (!standing.settled) return "Whether every code left can be found within " + limit + " was not settled in the time given.";
+  const std::string none = "no strategy finds every code left within " + limit + ".";
+  if (standing.lost_at_row) return "Row " + std::to_string(*standing.lost_at_row) + " lost the guarantee: " + none;
+  return "Proven: " + none;
+}
+
+std::string sure_finish_line(const SureFinish& sure, const Notation& notation) {
+  return "From here you can surely finish within " + std::to_string(sure.more) + " more " +
+         (sure.more == 1 ? "guess" : "guesses") + ", with " + notation.text(sure.guess) +
+         (sure.fewest ? "." : " (fewer not ruled out).");
+}
+
+bool adds_to_best(const SureFinish& sure, const std::optional<NextGuess>& best) {
+  return sure.fewest || !best || best->worst != sure.more;
+}
+
 std::vector<std::string> report_lines(const Report& report, int list, const Notation& notation) {
   std::vector<std::string> lines;
   if (report.conflict) {
@@ -112,9 +161,14 @@ std::vector<std::string> report_lines(const Report& report, int list, const Nota
     lines.push_back(dropping_text(*report.conflict));
     return lines;
   }
-  for (std::size_t k = 0; k < report.rows.size(); ++k) lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k], notation));
+  const std::optional<int> limit =
+      report.limit ? std::optional<int>(report.limit->max_guesses) : std::optional<int>();
+  for (std::size_t k = 0; k < report.rows.size(); ++k) {
+    lines.push_back(grade_line(static_cast<int>(k) + 1, report.rows[k], notation, limit));
+  }
   lines.push_back(codes_left_line(report.codes, list, notation));
   const int n = static_cast<int>(report.codes.size());
+  if (report.limit && !report.solved) lines.push_back(limit_line(*report.limit));
   if (report.solved) {
     lines.push_back("Found " + notation.text(report.codes.front()) + ".");
   } else if (report.best) {
@@ -122,6 +176,7 @@ std::vector<std::string> report_lines(const Report& report, int list, const Nota
   } else if (n == 1) {
     lines.push_back("The code is " + notation.text(report.codes.front()) + ".");
   }
+  if (report.sure && adds_to_best(*report.sure, report.best)) lines.push_back(sure_finish_line(*report.sure, notation));
   return lines;
 }
 
@@ -160,7 +215,8 @@ std::string review_line(std::size_t number, const ReviewLine& line, bool whole, 
 
 }  // namespace
 
-std::vector<std::string> review_lines(const Review& review, bool found, int guesses, const Notation& notation) {
+std::vector<std::string> review_lines(const Review& review, bool found, int guesses, const Notation& notation,
+                                      bool out_of_guesses) {
   const bool whole = review.adversary;
   std::vector<std::string> lines;
   lines.push_back(whole ? "Review (guesses that surely finish with your guess, against the par):"
@@ -187,7 +243,9 @@ std::vector<std::string> review_lines(const Review& review, bool found, int gues
            " guesses on average";
   }
   const std::string count = std::to_string(guesses) + (guesses == 1 ? " guess" : " guesses");
-  sum += found ? "; you took " + count + "." : "; you gave up after " + count + ".";
+  sum += found ? "; you took " + count + "."
+        : out_of_guesses ? "; your " + count + " ran out."
+                         : "; you gave up after " + count + ".";
   lines.push_back(sum);
   return lines;
 }
@@ -256,9 +314,28 @@ std::string report_json(const Report& report, const Notation& notation) {
                 {"proven", grade.best.proven() && grade.yours.proven()}};
     if (!grade.best.proven()) row["lower_best"] = grade.best.lower;
     if (!grade.yours.proven()) row["lower_yours"] = grade.yours.lower;
+    if (report.limit) {
+      row["best_within_limit"] = !past_limit(grade.best.total);
+      row["yours_within_limit"] = !past_limit(grade.yours.total);
+    }
     rows.push_back(row);
   }
   out["rows"] = rows;
+  if (report.sure) {
+    out["surely_within"] = {{"more", report.sure->more},
+                            {"guess", notation.text(report.sure->guess)},
+                            {"fewest", report.sure->fewest}};
+  } else {
+    out["surely_within"] = nullptr;
+  }
+  if (report.limit) {
+    const LimitStanding& standing = *report.limit;
+    out["limit"] = {{"max_guesses", standing.max_guesses},
+                    {"guesses_made", standing.guesses_made},
+                    {"sure", standing.sure},
+                    {"settled", standing.settled},
+                    {"lost_at_row", standing.lost_at_row ? json(*standing.lost_at_row) : json(nullptr)}};
+  }
   if (report.conflict) {
     out["conflict"] = report.conflict->rows;
     out["codes_without"] = report.conflict->codes_without;

@@ -3,6 +3,7 @@
 // Codes are written in the notation given: by default the classic game's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,21 @@ std::string lost_amount_text(const RowGrade& grade);
 
 // "Row 2, 4567: 3.10 guesses on average from this guess on, 2.95 from the
 // best guess (such as 1245): 0.15 guesses lost (proven)."
-std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation = {});
+// Under a limit on guesses, a row whose guess cannot keep it whatever the
+// answer says so instead: "Row 2, 4567: this guess cannot surely find
+// every code within 6 guesses; the best guess (such as 1245) does, ..."
+std::string grade_line(int row_number, const RowGrade& grade, const Notation& notation = {},
+                       std::optional<int> limit = std::nullopt);
+
+// "Every code left can surely be found within the limit of 6 guesses (2
+// played).", or that no strategy does, and which row lost the guarantee.
+std::string limit_line(const LimitStanding& standing);
+
+// "From here you can surely finish within 3 more guesses, with 1245."
+std::string sure_finish_line(const SureFinish& sure, const Notation& notation = {});
+// Whether that line tells more than the best guess's worst case does: not
+// when fewer were not ruled out and it is that worst case.
+bool adds_to_best(const SureFinish& sure, const std::optional<NextGuess>& best);
 
 // The lines after a row, or for a whole report: each row's grade, the codes
 // left, then the best next guess or what ends the game.
@@ -45,7 +60,7 @@ std::vector<std::string> report_lines(const Report& report, int list, const Nota
 // `found`: the code was found, else the player gave up; `guesses`: how
 // many were played.
 std::vector<std::string> review_lines(const Review& review, bool found, int guesses,
-                                      const Notation& notation = {});
+                                      const Notation& notation = {}, bool out_of_guesses = false);
 
 // "Counting every guess until the code is answered 4A 0B.": what every
 // figure of a report counts under the objective.

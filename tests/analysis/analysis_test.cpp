@@ -538,5 +538,95 @@ TEST(AnalysisUnderNamed, TypingTheOnlyCodeLeftCostsNothing) {
   EXPECT_EQ(guesses_lost(grade).most, 0);
 }
 
+// Under a limit on guesses, every figure is the plain search's with the
+// guesses the rows leave, from one too few to one to spare; and without a
+// limit, the fewest guesses that surely finish are the plain search's,
+// with a guess that does it.
+class AnalysisWithinALimit : public ::testing::TestWithParam<RulesAnalysisCase> {};
+
+TEST_P(AnalysisWithinALimit, EqualsThePlainSearchWithTheGuessesLeft) {
+  const RulesAnalysisCase& c = GetParam();
+  const SearchGame game(c.rules.positions, c.rules.symbols, c.rules.repeats);
+  const CodeSpace& space = code_space(c.rules);
+  Analysis unlimited(c.objective, c.rules);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(0, space.size() - 1);
+  for (int trial = 0; trial < 6; ++trial) {
+    const Code secret = space.code_at(pick(random));
+    std::vector<Row> rows;
+    while (codes_fitting(rows, c.rules).count() > 10) {
+      const Code g = space.code_at(pick(random));
+      rows.push_back({g, score(c.rules, secret, g)});
+    }
+    std::vector<int> set;
+    for (const Code code : space.codes_in(codes_fitting(rows, c.rules))) set.push_back(space.index_of(code));
+    const int fewest = testing::plain_fewest_sure_guesses(game, c.objective, set);
+    const int made = static_cast<int>(rows.size());
+
+    const auto sure = unlimited.sure_finish(rows, far_away());
+    if (c.objective == Objective::Named && set.size() == 1) {
+      EXPECT_FALSE(sure.has_value());
+    } else {
+      ASSERT_TRUE(sure.has_value()) << "trial " << trial;
+      EXPECT_EQ(sure->more, fewest) << "trial " << trial;
+      EXPECT_TRUE(sure->fewest);
+      EXPECT_GE(testing::plain_guess_cost_within(game, c.objective, set, space.index_of(sure->guess), fewest), 0)
+          << "trial " << trial << ": " << space.index_of(sure->guess) << " does not finish within " << fewest;
+    }
+
+    const Code poor = space.code_at(pick(random));
+    for (int limit = std::max(1, made + fewest - 1); limit <= made + fewest + 1; ++limit) {
+      Analysis analysis(c.objective, c.rules, 1, limit);
+      const int left = limit - made;
+      const NextGuess best = analysis.best_guess(rows, far_away());
+      const std::int64_t expected = testing::plain_set_cost_within(game, c.objective, set, left);
+      if (expected < 0) {
+        EXPECT_TRUE(past_limit(best.figure.total) && past_limit(best.figure.lower)) << "trial " << trial;
+      } else {
+        EXPECT_EQ(best.figure.total, expected) << "trial " << trial << ", limit " << limit;
+        EXPECT_TRUE(best.figure.proven());
+        EXPECT_LE(best.worst, left);
+      }
+      const Figure yours = analysis.guess_total(rows, poor, far_away());
+      const std::int64_t poor_expected =
+          testing::plain_guess_cost_within(game, c.objective, set, space.index_of(poor), left);
+      if (poor_expected < 0) {
+        EXPECT_TRUE(past_limit(yours.total) && past_limit(yours.lower)) << "trial " << trial;
+      } else {
+        EXPECT_EQ(yours.total, poor_expected) << "trial " << trial << ", limit " << limit;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, AnalysisWithinALimit,
+                         ::testing::Values(RulesAnalysisCase{Rules{3, 6, false}, Objective::Guessed},
+                                           RulesAnalysisCase{Rules{3, 6, false}, Objective::Named},
+                                           RulesAnalysisCase{Rules{3, 4, true}, Objective::Guessed},
+                                           RulesAnalysisCase{Rules{3, 4, true}, Objective::Named}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A report under a limit names the row whose guess lost the guarantee,
+// and gives no best guess within a limit that no longer holds.
+TEST(AnalysisWithinALimit, NamesTheRowThatLostTheGuarantee) {
+  // 0123 guessed again learns nothing: four such rows leave 360 codes to
+  // three guesses, which cannot split them so finely.
+  const std::vector<Row> rows = {{123, 0}, {123, 0}, {123, 0}, {123, 0}};
+  Analysis analysis(Objective::Guessed, {}, 1, 7);
+  const Report report = analysis.report(rows, far_away());
+  ASSERT_TRUE(report.limit.has_value());
+  EXPECT_FALSE(report.limit->sure);
+  EXPECT_TRUE(report.limit->settled);
+  ASSERT_TRUE(report.limit->lost_at_row.has_value());
+  const int lost = *report.limit->lost_at_row;
+  EXPECT_FALSE(report.best.has_value());
+  // Before the row that lost it the limit held; after it, not.
+  EXPECT_FALSE(past_limit(analysis.best_guess(std::span(rows).first(lost - 1), far_away()).figure.total));
+  EXPECT_TRUE(past_limit(analysis.best_guess(std::span(rows).first(lost), far_away()).figure.total));
+  // Within the guesses that do surely finish, a strategy is still offered.
+  ASSERT_TRUE(report.sure.has_value());
+  EXPECT_GT(report.sure->more, 7 - 4);
+}
+
 }  // namespace
 }  // namespace abguess

@@ -245,7 +245,7 @@ Played play(const std::string& typed, bool adversary = false, Code secret = 5678
   std::istringstream in(typed);
   std::ostringstream out;
   PlayDialogue dialogue(in, out, objective == Objective::Named ? named : guessed, pars, [secret] { return secret; },
-                        PlayOptions{adversary, true, std::chrono::seconds(60), {}});
+                        PlayOptions{adversary, true, std::chrono::seconds(60), {}, std::nullopt});
   const PlayEnd end = dialogue.run();
   return {out.str(), end, dialogue.host().rows()};
 }
@@ -291,7 +291,7 @@ TEST(PlayDialogueUnderOtherRules, PlaysTheBoardGameInColours) {
   std::istringstream in("0123\nhint\nrgby\nGGRR\nRRGG\nn\n");
   std::ostringstream out;
   PlayDialogue dialogue(in, out, analysis, pars, [secret] { return secret; },
-                        PlayOptions{false, true, std::chrono::seconds(60), colours});
+                        PlayOptions{false, true, std::chrono::seconds(60), colours, std::nullopt});
   EXPECT_EQ(dialogue.run(), PlayEnd::AtTheEnd);
   const std::string text = out.str();
   EXPECT_TRUE(text.starts_with("I hold a secret of 4 symbols from RGBYOW (such as RGBY).\n")) << text;
@@ -315,7 +315,7 @@ TEST(PlayDialogueUnderOtherRules, TheAdversaryKeepsTheMostCodes) {
   ParSearch pars(true, rules);
   std::istringstream in("012\n334\n");
   std::ostringstream out;
-  PlayDialogue dialogue(in, out, analysis, pars, [] { return 0; }, PlayOptions{true, true, std::chrono::seconds(60), digits});
+  PlayDialogue dialogue(in, out, analysis, pars, [] { return 0; }, PlayOptions{true, true, std::chrono::seconds(60), digits, std::nullopt});
   EXPECT_EQ(dialogue.run(), PlayEnd::MidGame);
   std::vector<Row> before;
   for (const Row& row : dialogue.host().rows()) {

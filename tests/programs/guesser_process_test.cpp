@@ -61,6 +61,9 @@ TEST(HintProgram, ReportsRowsGivenAsArgumentsAndExits) {
   std::istringstream lines(finished.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_NE(finished.out.find("\n216 codes left.\nBest next guess: "), std::string::npos) << finished.out;
+  // Five more guesses surely finish, and no fewer: proven, so said plainly.
+  EXPECT_TRUE(finished.out.ends_with("\nFrom here you can surely finish within 5 more guesses, with 1278.\n"))
+      << finished.out;
   EXPECT_EQ(finished.err, "");
 }
 
@@ -156,6 +159,54 @@ TEST(HintProgram, OutOfTimeGivesAProvenRangeUnderTheLargestRules) {
   EXPECT_LE(row["lower_best"].get<int>(), row["total_best"].get<int>());
 }
 
+// Under a limit every row counts against it, a guess made twice too; the
+// row after which no strategy keeps it is named, and the guesses that
+// surely finish from there are still offered.
+TEST(HintProgram, UnderALimitNamesTheRowThatLostTheGuarantee) {
+  const testing::Finished kept = run(ABGUESS_HINT_BINARY, {"--max-guesses", "7", "0123:0A1B"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.out.find(on_screen("Every code left can surely be found within the limit of 7 guesses (1 played).") +
+                          "\n" + on_screen("Best next guess: 1456 (4.51 guesses on average from it on, 6 at worst; "
+                                           "proven best).")),
+            std::string::npos)
+      << kept.out;
+
+  const testing::Finished lost =
+      run(ABGUESS_HINT_BINARY, {"--max-guesses", "7", "0123:0A0B", "0123:0A0B", "0123:0A0B", "0123:0A0B"});
+  EXPECT_EQ(lost.status, 0) << lost.err;
+  EXPECT_NE(lost.out.find(on_screen("Row 3, 0123: this guess cannot surely find every code within 7 guesses; the "
+                                    "best guess (such as 4567) does, with 4.02 guesses on average from it on "
+                                    "(proven).")),
+            std::string::npos)
+      << lost.out;
+  EXPECT_NE(lost.out.find(on_screen("Row 3 lost the guarantee: no strategy finds every code left within the limit of "
+                                    "7 guesses (4 played).") +
+                          "\n" + on_screen("From here you can surely finish within 5 more guesses, with 4567.")),
+            std::string::npos)
+      << lost.out;
+  EXPECT_EQ(lost.out.find("Best next guess"), std::string::npos) << lost.out;
+
+  const testing::Finished json =
+      run(ABGUESS_HINT_BINARY, {"--json", "--max-guesses", "6", "0123:0A0B", "0123:0A0B", "0123:0A0B"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["limit"]["max_guesses"], 6);
+  EXPECT_EQ(report["limit"]["guesses_made"], 3);
+  EXPECT_EQ(report["limit"]["sure"], false);
+  EXPECT_EQ(report["limit"]["lost_at_row"], 2);
+  EXPECT_EQ(report["rows"][1]["yours_within_limit"], false);
+  EXPECT_EQ(report["rows"][1]["best_within_limit"], true);
+  EXPECT_EQ(report["best"], nullptr);
+  EXPECT_EQ(report["surely_within"]["more"], 5);
+
+  for (const std::string slip : {"0", "21", "7.5", "seven"}) {
+    const testing::Finished refused = run(ABGUESS_HINT_BINARY, {"--max-guesses", slip, "0123:0A1B"});
+    EXPECT_EQ(refused.status, 2) << slip;
+    EXPECT_EQ(refused.err, "abguess-hint: --max-guesses takes a whole number from 1 to 20, not '" + slip +
+                               "'; try --help\n");
+  }
+}
+
 TEST(HintProgram, UsageErrorsExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"0123:3A1B"}, {"0113:1A0B"}, {"junk"},           {"--objective", "best"}, {"--list", "-1"},
@@ -188,6 +239,44 @@ TEST(PlayProgram, PlaysAGameToTheEndAgainstAGivenSecret) {
   EXPECT_NE(finished.out.find("Found 5678 in 3 guesses.\nReview "), std::string::npos) << finished.out;
   EXPECT_TRUE(finished.out.ends_with("Play again? (y/n) ")) << finished.out;
   EXPECT_EQ(finished.err, "");
+}
+
+// A game of a limited number of guesses: it ends when they run out, no
+// guess is taken back, the hints keep the limit, and the review names the
+// guess that lost the guarantee of keeping it.
+TEST(PlayProgram, UnderALimitTheGameEndsWhenTheGuessesRunOut) {
+  const testing::Finished lost =
+      run(ABGUESS_PLAY_BINARY, {"--secret", "9876", "--max-guesses", "4"}, "0123\nundo\n4567\n0123\n0123\nn\n");
+  EXPECT_EQ(lost.status, 0) << lost.err;
+  EXPECT_NE(lost.out.find("You have 4 guesses.\n"), std::string::npos) << lost.out;
+  EXPECT_NE(lost.out.find("Under the limit of 4 guesses every guess counts: none can be taken back.\n"),
+            std::string::npos)
+      << lost.out;
+  EXPECT_NE(lost.out.find("0123: 0A0B\nThat was the last of your 4 guesses.\nThe secret was 9876.\nReview"),
+            std::string::npos)
+      << lost.out;
+  EXPECT_NE(lost.out.find("your 4 guesses ran out.\n"), std::string::npos) << lost.out;
+  // Four guesses never surely do: no guess lost what was never there.
+  EXPECT_NE(lost.out.find("\nNo strategy finds every code within 4 guesses (proven).\nPlay again?"), std::string::npos)
+      << lost.out;
+
+  const testing::Finished kept = run(ABGUESS_PLAY_BINARY, {"--secret", "5678", "--max-guesses", "7"},
+                                     "0123\nhint\n0123\n0123\nhint\n5678\nn\n");
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.out.find("Hint: 4567 (4.02 guesses on average from it on, proven best)\nFrom here you can surely "
+                          "finish within 5 more guesses, with 4567.\nEvery code left can surely be found within the "
+                          "limit of 7 guesses (1 played).\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.out.find("Hint: 4567 (surely finishes within 5 more guesses).\n" +
+                          on_screen("Row 3 lost the guarantee: no strategy finds every code left within the limit of "
+                                    "7 guesses (3 played).")),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.out.find("Found 5678 in 4 guesses."), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find("\nGuess 3 lost the guarantee of finding the code within 7 guesses.\nPlay again?"),
+            std::string::npos)
+      << kept.out;
 }
 
 TEST(PlayProgram, TheAdversaryGameEndsWithGivingUp) {

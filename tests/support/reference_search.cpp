@@ -83,6 +83,19 @@ class PlainLimitedSearch {
   PlainLimitedSearch(const SearchGame& game, Objective objective) : plain_(game, objective), game_(game),
                                                                    objective_(objective) {}
 
+  // Guessing g first, then the best within the guesses left; -1 when that
+  // does not finish.
+  std::int64_t guess_cost(const std::vector<int>& set, int g, int guesses) {
+    if (guesses == 0) return -1;
+    std::int64_t total = static_cast<std::int64_t>(set.size());
+    for (const auto& part : plain_.split(g, set)) {
+      const std::int64_t below = cost(part, guesses - 1);
+      if (below < 0) return -1;
+      total += below;
+    }
+    return total;
+  }
+
   std::int64_t cost(const std::vector<int>& set, int guesses) {
     if (set.empty()) return 0;
     if (set.size() == 1 && objective_ == Objective::Named) return 0;
@@ -123,6 +136,25 @@ std::int64_t plain_least_total_within(const SearchGame& game, Objective objectiv
   std::vector<int> all(game.size());
   for (int c = 0; c < game.size(); ++c) all[c] = c;
   return search.cost(all, guesses);
+}
+
+std::int64_t plain_set_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set,
+                                   int guesses) {
+  PlainLimitedSearch search(game, objective);
+  return search.cost(set, guesses);
+}
+
+std::int64_t plain_guess_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set, int g,
+                                     int guesses) {
+  PlainLimitedSearch search(game, objective);
+  return search.guess_cost(set, g, guesses);
+}
+
+int plain_fewest_sure_guesses(const SearchGame& game, Objective objective, const std::vector<int>& set) {
+  PlainLimitedSearch search(game, objective);
+  for (int guesses = 0;; ++guesses) {
+    if (search.cost(set, guesses) >= 0) return guesses;
+  }
 }
 
 int plain_least_worst_case(const SearchGame& game, Objective objective) {

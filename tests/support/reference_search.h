@@ -28,5 +28,13 @@ std::int64_t plain_guess_cost(const SearchGame& game, Objective objective, const
 std::int64_t plain_least_total_within(const SearchGame& game, Objective objective, int guesses);
 // The fewest guesses within which some strategy finishes every secret.
 int plain_least_worst_case(const SearchGame& game, Objective objective);
+// The same questions of any set of codes with `guesses` left: its least
+// total, or guessing g first (-1 when it cannot finish); and the fewest
+// guesses that surely finish it.
+std::int64_t plain_set_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set,
+                                   int guesses);
+std::int64_t plain_guess_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set, int g,
+                                     int guesses);
+int plain_fewest_sure_guesses(const SearchGame& game, Objective objective, const std::vector<int>& set);
 
 }  // namespace abguess::testing
