@@ -12,6 +12,10 @@ namespace abguess {
 
 enum class Objective { Named, Guessed };
 
+// The most guesses a limit on guesses may allow: more than any game taken
+// needs.
+inline constexpr int MOST_GUESSES_LIMIT = 20;
+
 // "named" or "guessed".
 std::string_view objective_name(Objective objective);
 // The objective of that name; nothing for another word.

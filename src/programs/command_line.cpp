@@ -139,6 +139,9 @@ void CommandLine::add_strategy(const std::string& description) {
   add_objective(strategy_objective_,
                 "the optimal strategy to play: named, fewest guesses until one code is left, as abguess counts "
                 "(default); guessed, until the code itself is guessed");
+  add_max_guesses(strategy_max_guesses_,
+                  "the optimal strategy among those that find every secret within N guesses, 1 to 20 (counted by "
+                  "--objective); with a FILE, checks that it does");
   add_seconds(strategy_seconds_,
               "seconds to search the optimal strategy under rules that have none built in (default 10); past it "
               "the program says so and stops");
@@ -177,9 +180,12 @@ std::optional<std::string> CommandLine::settle_strategy() {
   if (strategy_name_ == "classic" && objective_given) {
     return "--objective picks an optimal strategy; it does nothing with --strategy classic";
   }
+  if (strategy_name_ == "classic" && strategy_max_guesses_) {
+    return "--max-guesses picks an optimal strategy; it does nothing with --strategy classic";
+  }
   const bool time_given = app_.count("--time") > 0;
   if (strategy_name_ == "optimal") {
-    strategy_.tree = compiled_optimal_strategy(rules, strategy_objective_);
+    strategy_.tree = compiled_optimal_strategy(rules, strategy_objective_, strategy_max_guesses_);
     if (strategy_.tree) {
       if (time_given) return "--time limits the search of an optimal strategy, and these rules have one built in";
       return std::nullopt;
@@ -216,6 +222,15 @@ std::optional<std::string> CommandLine::settle_strategy() {
     return "'" + strategy_name_ + "' is a strategy for " + rules_text(strategy_.tree->rules) + ", not " +
            rules_text(rules) + "; give its rules";
   }
+  if (strategy_max_guesses_) {
+    const StrategyFile& file = *strategy_.tree;
+    const int worst = worst_case_guesses(file.tree, file.rules, file.objective);
+    if (worst > *strategy_max_guesses_) {
+      return "'" + strategy_name_ + "' does not find every secret within " +
+             counted(*strategy_max_guesses_, "guess", "guesses") + " (counted as " +
+             std::string(objective_name(file.objective)) + "): some secret takes " + std::to_string(worst);
+    }
+  }
   return std::nullopt;
 }
 
@@ -226,6 +241,7 @@ std::optional<int> CommandLine::search_strategy_if_needed() {
   SearchOptions options;
   options.threads = available_cores();
   options.deadline = start + seconds_to_duration(strategy_seconds_);
+  options.max_guesses = strategy_max_guesses_;
   const bool at_terminal = isatty(STDERR_FILENO) != 0;
   if (at_terminal) {
     options.progress = [start](double share) {
@@ -237,12 +253,19 @@ std::optional<int> CommandLine::search_strategy_if_needed() {
   }
   const SearchReport report = search_optimal(search_game_for(rules), strategy_objective_, options);
   if (at_terminal) std::fputs("\r\033[K", stderr);
+  if (!report.within_limit) {
+    std::string fewest = report.fewest_guesses ? "; the fewest that surely do: " + std::to_string(*report.fewest_guesses)
+                                               : "";
+    return usage_failure("no strategy finds every secret within " + counted(*strategy_max_guesses_, "guess", "guesses") +
+                         " (proven)" + fewest);
+  }
   // A strategy the search has not proven optimal is not played as optimal.
   if (!report.proven()) {
     return usage_failure("no optimal strategy for these rules was found within " + seconds_text(strategy_seconds_) +
                          " s (--time); write one with abguess-solve --out FILE and give --strategy FILE");
   }
-  strategy_.tree = std::make_shared<const StrategyFile>(StrategyFile{rules, strategy_objective_, report.strategy});
+  strategy_.tree =
+      std::make_shared<const StrategyFile>(StrategyFile{rules, strategy_objective_, report.strategy, strategy_max_guesses_});
   return std::nullopt;
 }
 

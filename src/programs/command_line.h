@@ -79,8 +79,9 @@ class CommandLine {
   // the default, one per core).
   CLI::Option* add_threads(int& threads);
   // --strategy classic|optimal|FILE with --objective, which picks the
-  // optimal strategy, and --time for searching one where none is built in;
-  // strategy() holds the pick once parsed and searched.
+  // optimal strategy, --max-guesses, which keeps it within a limit (and
+  // checks a file against it), and --time for searching one where none is
+  // built in; strategy() holds the pick once parsed and searched.
   void add_strategy(const std::string& description);
   const StrategyChoice& strategy() const { return strategy_; }
   // Searches the optimal strategy when the rules have none built in, within
@@ -169,6 +170,7 @@ class CommandLine {
   std::string strategy_name_ = "classic";
   Objective strategy_objective_ = Objective::Named;
   double strategy_seconds_ = STRATEGY_SEARCH_SECONDS;
+  std::optional<int> strategy_max_guesses_;
   bool strategy_search_needed_ = false;
   StrategyChoice strategy_;
   std::vector<std::unique_ptr<GivenCode>> given_codes_;

@@ -235,11 +235,14 @@ int find_early_positions(const Options& options, const abguess::CommandLine& com
   return command_line.finish_writing(EXIT_DONE);
 }
 
-void write_strategy(const Options& options, const abguess::SearchReport& report, double seconds, OutputFile& out) {
+void write_strategy(const Options& options, std::optional<int> limit, const abguess::SearchReport& report,
+                    double seconds, OutputFile& out) {
   std::optional<abguess::CutShort> cut_short;
   // Stopped by Ctrl-C, the time it ran stands for --time.
   if (!report.proven()) cut_short = abguess::CutShort{report.lower_bound, options.seconds.value_or(std::round(seconds))};
-  out.write(abguess::strategy_file_header(options.rules, options.objective, report.total, cut_short));
+  std::optional<abguess::GuessLimitNote> limit_note;
+  if (limit) limit_note = abguess::GuessLimitNote{*limit, options.worst};
+  out.write(abguess::strategy_file_header(options.rules, options.objective, report.total, cut_short, limit_note));
   out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
@@ -341,7 +344,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
                                                              " searched");
   }
   if (out) {
-    write_strategy(options, report, seconds, *out);
+    write_strategy(options, limit, report, seconds, *out);
     if (!out->finish()) return out->report_failure(command_line);
   }
   return command_line.finish_writing(EXIT_DONE);

@@ -54,8 +54,6 @@ inline constexpr int UNBOUNDED = std::numeric_limits<int>::max() / 4;
 // below UNBOUNDED.
 inline constexpr int BEYOND_LIMIT = 1 << 23;
 
-// The most guesses a limit may allow: more than any game taken needs.
-inline constexpr int MOST_GUESSES_LIMIT = 20;
 
 // Thrown out of a search whose deadline has passed.  What the search had
 // finished by then stays remembered and stays true.

@@ -13,6 +13,7 @@ extern const char OPTIMAL_STRATEGY_TEXT[];
 extern const char OPTIMAL_GUESSED_TEXT[];
 extern const char MASTERMIND_NAMED_TEXT[];
 extern const char MASTERMIND_GUESSED_TEXT[];
+extern const char MASTERMIND_WITHIN_5_TEXT[];
 
 namespace {
 
@@ -40,6 +41,19 @@ std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules
     static const std::shared_ptr<const StrategyFile> mastermind_named = parsed(MASTERMIND_NAMED_TEXT);
     static const std::shared_ptr<const StrategyFile> mastermind_guessed = parsed(MASTERMIND_GUESSED_TEXT);
     return named ? mastermind_named : mastermind_guessed;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules, Objective objective,
+                                                              std::optional<int> max_guesses) {
+  const std::shared_ptr<const StrategyFile> least = compiled_optimal_strategy(rules, objective);
+  if (!max_guesses) return least;
+  // The least total of all, kept within the limit, is the least within it.
+  if (least && worst_case_guesses(least->tree, rules, objective) <= *max_guesses) return least;
+  if (rules == MASTERMIND_RULES && objective == Objective::Guessed && *max_guesses == 5) {
+    static const std::shared_ptr<const StrategyFile> within_five = parsed(MASTERMIND_WITHIN_5_TEXT);
+    return within_five;
   }
   return nullptr;
 }

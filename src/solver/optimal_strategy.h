@@ -36,6 +36,12 @@ const StrategyTree& optimal_decision_tree();
 // The compiled-in optimal strategy of the rules and objective; nothing
 // where none is compiled in.
 std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules, Objective objective);
+// The same among the strategies that find every secret within
+// `max_guesses` guesses, counted by the objective: the one above where it
+// keeps the limit, or one searched under it (the board game within 5,
+// objective guessed); nothing where none is compiled in.
+std::shared_ptr<const StrategyFile> compiled_optimal_strategy(const Rules& rules, Objective objective,
+                                                              std::optional<int> max_guesses);
 
 // The code `tree_code` becomes when 0123 is relabelled to `first`: digits
 // 0, 1, 2, 3 become first's digits, 4 to 9 the other digits in order.

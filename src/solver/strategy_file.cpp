@@ -1,5 +1,6 @@
 #include "solver/strategy_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@ namespace abguess {
 namespace {
 
 constexpr std::string_view RULES_LINE = "# Rules: ";
+constexpr std::string_view LIMIT_LINE = "# Limit: every secret within ";
 constexpr std::string_view OBJECTIVE_MARK = "for the A/B game, objective ";
 
 std::string rules_line(const Rules& rules) {
@@ -61,6 +63,36 @@ Rules parse_rules_line(std::string_view line) {
   rules.symbols = *symbols;
   if (const auto problem = rules_problem(rules)) throw std::invalid_argument("its rules cannot be played: " + *problem);
   return rules;
+}
+
+// The limit a "# Limit:" line names, read strictly: the forms
+// abguess-solve writes.
+int parse_limit_line(std::string_view line) {
+  const std::string form = "its limit line is not of the form '" + std::string(LIMIT_LINE) + "5 guesses.'";
+  std::string_view rest = line.substr(LIMIT_LINE.size());
+  const std::optional<int> limit = take_count(rest);
+  if (!limit || *limit < 1 || *limit > MOST_GUESSES_LIMIT) throw std::invalid_argument(form);
+  if (!take(rest, *limit == 1 ? " guess" : " guesses")) throw std::invalid_argument(form);
+  if (rest != "." && rest != ", the least worst case (proven).") throw std::invalid_argument(form);
+  return *limit;
+}
+
+// The most guesses below `node` at the set `live`, counted by the
+// objective's rule; the tree is checked already.
+int worst_below(const StrategyTree& tree, std::int32_t node, const Store& live, Objective objective) {
+  const StrategyTree::Node& decision = tree.nodes[static_cast<std::size_t>(node)];
+  int deepest = 0;
+  Store part;
+  for (const Score answer : possible_scores(live.rules)) {
+    if (answer == live.rules.exact()) continue;
+    filter_into(live, decision.guess, answer, part);
+    if (part.ln == 0) continue;
+    // One code left: named, it is known; guessed, it takes one more.
+    const int below = part.ln == 1 ? (objective == Objective::Guessed ? 1 : 0)
+                                    : worst_below(tree, decision.next[static_cast<std::size_t>(answer)], part, objective);
+    deepest = std::max(deepest, below);
+  }
+  return 1 + deepest;
 }
 
 // "0A1B 1A0B", the answers that lead to a decision; "the start" for none.
@@ -113,9 +145,11 @@ std::string without_carriage_returns(std::string_view text) {
 }  // namespace
 
 std::string strategy_file_header(const Rules& rules, Objective objective, std::int64_t total,
-                                 const std::optional<CutShort>& cut_short) {
+                                 const std::optional<CutShort>& cut_short, const std::optional<GuessLimitNote>& limit) {
   const std::string name(objective_name(objective));
-  std::string written = "# Written by: abguess-solve --objective " + name;
+  const bool least_worst = limit && limit->least_worst_case;
+  std::string written = "# Written by: abguess-solve --objective " + (least_worst ? std::string("worst") : name);
+  if (limit && !least_worst) written += " --max-guesses " + std::to_string(limit->max_guesses);
   if (!rules.is_classic()) {
     written += " --positions " + std::to_string(rules.positions) + " --symbols " + std::to_string(rules.symbols);
     if (rules.repeats) written += " --repeats";
@@ -130,8 +164,20 @@ std::string strategy_file_header(const Rules& rules, Objective objective, std::i
   std::string totals = "# Each line: the answers so far, then the next guess. Total " + std::to_string(total) +
                        " over " + std::to_string(rules.code_count()) + " secrets";
   if (cut_short) totals += "; no strategy totals less than " + std::to_string(cut_short->lower_bound) + " (proven)";
-  return what + std::string(OBJECTIVE_MARK) + name + ".\n" + totals + ".\n" + rules_line(rules) + "\n" + written +
-         " --out FILE\n";
+  std::string limit_line;
+  if (limit) {
+    limit_line = std::string(LIMIT_LINE) + std::to_string(limit->max_guesses) +
+                 (limit->max_guesses == 1 ? " guess" : " guesses") +
+                 (least_worst ? ", the least worst case (proven).\n" : ".\n");
+  }
+  return what + std::string(OBJECTIVE_MARK) + name + ".\n" + totals + ".\n" + rules_line(rules) + "\n" + limit_line +
+         written + " --out FILE\n";
+}
+
+int worst_case_guesses(const StrategyTree& tree, const Rules& rules, Objective objective) {
+  Store full;
+  reset(full, rules);
+  return worst_below(tree, 0, full, objective);
 }
 
 void check_covers_every_game(const StrategyTree& tree, const Rules& rules) {
@@ -149,6 +195,10 @@ StrategyFile parse_strategy_file(std::string_view original) {
   for (std::string_view rest = text; !rest.empty();) {
     const std::string_view line = rest.substr(0, rest.find('\n'));
     rest = line.size() < rest.size() ? rest.substr(line.size() + 1) : std::string_view();
+    if (line.starts_with(LIMIT_LINE)) {
+      if (file.max_guesses) throw std::invalid_argument("it names its limit on guesses twice");
+      file.max_guesses = parse_limit_line(line);
+    }
     if (line.starts_with(RULES_LINE)) {
       if (rules_named) throw std::invalid_argument("it names its rules twice");
       file.rules = parse_rules_line(line);
@@ -168,6 +218,13 @@ StrategyFile parse_strategy_file(std::string_view original) {
   if (!objective_named) throw std::invalid_argument("it names no objective (a first line such as abguess-solve writes)");
   file.tree = parse_strategy_tree(text, file.rules);
   check_covers_every_game(file.tree, file.rules);
+  if (file.max_guesses) {
+    const int worst = worst_case_guesses(file.tree, file.rules, file.objective);
+    if (worst > *file.max_guesses) {
+      throw std::invalid_argument("it says every secret is found within " + std::to_string(*file.max_guesses) +
+                                  " guesses, but some secret takes " + std::to_string(worst));
+    }
+  }
   return file;
 }
 

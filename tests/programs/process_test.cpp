@@ -345,6 +345,54 @@ TEST(Solver, KeepsALimitOnGuessesOrProvesThatNoneCan) {
   EXPECT_TRUE(both.err.starts_with("abguess-solve: --max-guesses does nothing with --objective worst")) << both.err;
 }
 
+// A strategy searched under a limit records it, and the programs that play
+// a strategy keep one: the compiled-in board game within 5 (5626), a
+// search under other rules, a file checked against the limit asked for.
+TEST(Solver, AStrategyWithinALimitIsRecordedCheckedAndPlayed) {
+  const Finished board = run(ABGUESS_EVAL_BINARY, {"--mastermind", "--strategy", "optimal", "--objective", "guessed",
+                                                   "--max-guesses", "5"});
+  EXPECT_EQ(board.status, 0) << board.err;
+  EXPECT_NE(board.out.find("(5626 in all)"), std::string::npos) << board.out;
+
+  const std::vector<std::string> rules = {"--positions", "3", "--symbols", "5"};
+  const auto with = [&rules](std::vector<std::string> more) {
+    std::vector<std::string> all = rules;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Finished none = run(ABGUESS_EVAL_BINARY, with({"--strategy", "optimal", "--objective", "guessed", "--max-guesses", "3"}));
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "abguess-eval: no strategy finds every secret within 3 guesses (proven); the fewest that surely "
+                      "do: 4; try --help\n");
+  const Finished classic = run(ABGUESS_BINARY, with({"--strategy", "classic", "--max-guesses", "5"}));
+  EXPECT_EQ(classic.status, 2);
+  EXPECT_EQ(classic.err, "abguess: --max-guesses picks an optimal strategy; it does nothing with --strategy classic; "
+                         "try --help\n");
+
+  const std::string path = ::testing::TempDir() + "abguess_strategy_within_4.txt";
+  const Finished solved = run(ABGUESS_SOLVE_BINARY, with({"--objective", "guessed", "--max-guesses", "4", "--out", path}));
+  ASSERT_EQ(solved.status, 0) << solved.err;
+  std::ifstream written(path);
+  std::stringstream text;
+  text << written.rdbuf();
+  EXPECT_NE(text.str().find("\n# Limit: every secret within 4 guesses.\n"), std::string::npos) << text.str();
+  const Finished kept = run(ABGUESS_EVAL_BINARY, with({"--strategy", path, "--max-guesses", "4"}));
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  const Finished broken = run(ABGUESS_EVAL_BINARY, with({"--strategy", path, "--max-guesses", "3"}));
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_EQ(broken.err, "abguess-eval: '" + path + "' does not find every secret within 3 guesses (counted as "
+                        "guessed): some secret takes 4; try --help\n");
+  // A file whose limit line claims more than its tree keeps is refused.
+  std::string claimed = text.str();
+  claimed.replace(claimed.find("within 4 guesses."), 17, "within 3 guesses.");
+  std::ofstream(path) << claimed;
+  const Finished refused = run(ABGUESS_EVAL_BINARY, with({"--strategy", path}));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "abguess-eval: '" + path + "' is not a strategy abguess-solve wrote: it says every secret is "
+                         "found within 3 guesses, but some secret takes 4; try --help\n");
+  std::remove(path.c_str());
+}
+
 // With repeats, the peg board game's rules: the smallest published optimum.
 TEST(Solver, SolvesGamesWithRepeats) {
   const Finished solved = run(ABGUESS_SOLVE_BINARY, {"--positions", "2", "--symbols", "3", "--repeats", "--objective", "guessed"});

@@ -184,6 +184,56 @@ INSTANTIATE_TEST_SUITE_P(RuleSets, CompiledStrategies,
                                            CompiledCase{MASTERMIND_RULES, Objective::Guessed, 5625}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Within a limit on guesses: the least total of all where its strategy
+// keeps the limit (the classic game's guessed optimum finishes within 7),
+// the board game's within 5 searched under it (5626, published by Koyama
+// and Lai), and none compiled in where the search must settle it.
+struct LimitedCase {
+  Rules rules;
+  Objective objective;
+  int max_guesses;
+  std::optional<std::int64_t> total;  // nothing: none compiled in
+  bool least_of_all;                  // the strategy of least total with no limit
+};
+
+class CompiledStrategiesWithinALimit : public ::testing::TestWithParam<LimitedCase> {};
+
+TEST_P(CompiledStrategiesWithinALimit, KeepTheLimitWithTheirTotals) {
+  const LimitedCase& c = GetParam();
+  const auto file = compiled_optimal_strategy(c.rules, c.objective, c.max_guesses);
+  if (!c.total) {
+    EXPECT_EQ(file, nullptr);
+    return;
+  }
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file == compiled_optimal_strategy(c.rules, c.objective), c.least_of_all);
+  EXPECT_LE(worst_case_guesses(file->tree, c.rules, c.objective), c.max_guesses);
+  OptimalStrategy optimal(file);
+  const StrategyResult result = evaluate_first_guess(*optimal.own_first_guess(), optimal, c.rules);
+  EXPECT_EQ(c.objective == Objective::Named ? result.tally.guesses() : result.guesses_with_final(), *c.total);
+  // Played, no secret takes more guesses than the limit.
+  const int played_worst = c.objective == Objective::Named
+                               ? result.tally.worst()
+                               : std::max(result.tally.worst(), result.tally_with_final.worst());
+  EXPECT_LE(played_worst, c.max_guesses);
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, CompiledStrategiesWithinALimit,
+                         ::testing::Values(LimitedCase{Rules{}, Objective::Guessed, 7, 26274, true},
+                                           LimitedCase{Rules{}, Objective::Guessed, 6, std::nullopt, false},
+                                           LimitedCase{MASTERMIND_RULES, Objective::Guessed, 6, 5625, true},
+                                           LimitedCase{MASTERMIND_RULES, Objective::Guessed, 5, 5626, false},
+                                           LimitedCase{MASTERMIND_RULES, Objective::Guessed, 4, std::nullopt, false},
+                                           LimitedCase{MASTERMIND_RULES, Objective::Named, 5, 4596, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The classic game's guessed optimum needs 7 guesses for some secret: the
+// least worst case, so no limit below 7 keeps its total.
+TEST(CompiledStrategiesWithinALimit, TheClassicGuessedOptimumNeedsSevenAtWorst) {
+  const auto file = compiled_optimal_strategy(Rules{}, Objective::Guessed);
+  EXPECT_EQ(worst_case_guesses(file->tree, Rules{}, Objective::Guessed), 7);
+}
+
 TEST(CompiledStrategies, NoneForOtherRules) {
   EXPECT_EQ(compiled_optimal_strategy(Rules{3, 10, false}, Objective::Named), nullptr);
   EXPECT_EQ(compiled_optimal_strategy(Rules{4, 10, true}, Objective::Guessed), nullptr);
@@ -219,6 +269,7 @@ const std::string SMALL_TREE =
     ": 01\n0A0B: 22\n0A1B: 12\n0A1B 0A1B: 20\n0A2B: 10\n1A0B: 02\n1A0B 0A0B: 11\n1A0B 0A1B: 21\n1A0B 1A0B: 00\n";
 
 const std::string OBJECTIVE_LINE = "# A strategy of least total guesses for the A/B game, objective guessed.\n";
+const std::string LIMIT_FORM = "its limit line is not of the form '# Limit: every secret within 5 guesses.'";
 const std::string RULES_FORM = "its rules line is not of the form '# Rules: 4 positions, 10 symbols, no repeats.'";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +300,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"GuessThatLearnsNothing", std::string(SMALL_HEADER) + ": 00\n0A0B: 00\n",
                 "the guess 00 after 0A0B learns nothing"},
         BadFile{"CarriageReturnInsideALine", std::string(SMALL_HEADER) + ": 01\r0A0B: 22\n",
-                "a carriage return stands inside a line"}),
+                "a carriage return stands inside a line"},
+        BadFile{"LimitNotKept", std::string(SMALL_HEADER) + "# Limit: every secret within 2 guesses.\n" + SMALL_TREE,
+                "it says every secret is found within 2 guesses, but some secret takes 3"},
+        BadFile{"LimitOfNone", std::string(SMALL_HEADER) + "# Limit: every secret within 0 guesses.\n" + SMALL_TREE,
+                LIMIT_FORM},
+        BadFile{"LimitInWords", std::string(SMALL_HEADER) + "# Limit: every secret within three guesses.\n" +
+                                    SMALL_TREE,
+                LIMIT_FORM},
+        BadFile{"LimitTwice", std::string(SMALL_HEADER) + "# Limit: every secret within 3 guesses.\n" +
+                                  "# Limit: every secret within 4 guesses.\n" + SMALL_TREE,
+                "it names its limit on guesses twice"}),
     [](const auto& info) { return info.param.name; });
 
 // A missing decision deep in the tree is named by every answer that leads
@@ -289,6 +350,28 @@ TEST(StrategyFileTest, ReadsWhatTheHeaderAndTheTreeSay) {
                                                  strategy_tree_text(compiled_optimal_strategy(MASTERMIND_RULES, Objective::Named)->tree, 4));
   EXPECT_EQ(again.rules, MASTERMIND_RULES);
   EXPECT_EQ(again.objective, Objective::Named);
+  EXPECT_FALSE(again.max_guesses.has_value());
+}
+
+// A limit the header records is read back, and the command that wrote it.
+TEST(StrategyFileTest, RecordsTheLimitItWasSearchedUnder) {
+  const Rules rules{2, 3, true};
+  for (const bool least_worst : {false, true}) {
+    const std::string header =
+        strategy_file_header(rules, Objective::Guessed, 21, std::nullopt, GuessLimitNote{3, least_worst});
+    EXPECT_NE(header.find(least_worst ? "# Limit: every secret within 3 guesses, the least worst case (proven).\n"
+                                      : "# Limit: every secret within 3 guesses.\n"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(header.find(least_worst ? "abguess-solve --objective worst --positions 2"
+                                      : "abguess-solve --objective guessed --max-guesses 3 --positions 2"),
+              std::string::npos)
+        << header;
+    const StrategyFile file = parse_strategy_file(header + SMALL_TREE);
+    EXPECT_EQ(file.max_guesses, 3);
+    EXPECT_EQ(worst_case_guesses(file.tree, rules, Objective::Guessed), 3);
+    EXPECT_EQ(worst_case_guesses(file.tree, rules, Objective::Named), 2);
+  }
 }
 
 }  // namespace
