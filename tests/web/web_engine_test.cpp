@@ -242,6 +242,38 @@ TEST(WebPlayGame, CountsAGuessTakenBackAndSaysAsTheConsoleDoes) {
   EXPECT_NE(review["lines"].dump().find("taken back"), std::string::npos) << review.dump();
 }
 
+// Under a limit on guesses the page's game ends when they run out, takes
+// no guess back, hints within the limit and reviews as abguess-play does.
+TEST(WebPlayGame, UnderALimitEndsWhenTheGuessesRunOut) {
+  json request = play_request(classic_rules(), false, 5);
+  type_into(request, "give up");
+  const std::string secret = ask(request)["secret"];
+  request = play_request(classic_rules(), false, 5);
+  request["max_guesses"] = 2;
+  request["objective"] = "guessed";
+  std::vector<std::string> wrong;
+  for (const std::string code : {"0123", "4567", "8901"}) {
+    if (code != secret && wrong.size() < 2) wrong.push_back(code);
+  }
+  type_into(request, wrong[0]);
+  EXPECT_EQ(type_into(request, "undo")["said"][0], "Under the limit of 2 guesses every guess counts: none can be taken back.");
+  const json hint = type_into(request, "hint");
+  ASSERT_EQ(hint["said"].size(), 2u) << hint.dump();
+  EXPECT_EQ(hint["said"][0].get<std::string>().rfind("Hint: ", 0), 0u) << hint.dump();
+  EXPECT_EQ(hint["said"][1].get<std::string>().rfind("Proven: no strategy finds every code left within the limit of 2 guesses", 0),
+            0u)
+      << hint.dump();
+  const json last = type_into(request, wrong[1]);
+  EXPECT_TRUE(last["over"]);
+  EXPECT_EQ(last["said"][1], "That was the last of your 2 guesses.");
+  EXPECT_EQ(last["said"][2], "The secret was " + secret + ".");
+  request["op"] = "review";
+  const json review = ask(request);
+  const std::string lines = review["lines"].dump();
+  EXPECT_NE(lines.find("your 2 guesses ran out."), std::string::npos) << lines;
+  EXPECT_NE(lines.find("No strategy finds every code within 2 guesses (proven)."), std::string::npos) << lines;
+}
+
 // --- the coach and the distribution: abguess-hint and abguess-eval --------
 
 class WebCoach : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -293,6 +325,30 @@ TEST(WebCoachAtFivePositions, ReportsWhatAbguessHintReportsOfThePosition) {
     EXPECT_EQ(report["codes"], console["codes"]);
     EXPECT_EQ(report["rows"].size(), rows.size());
   }
+}
+
+// Under a limit the coach's figures and lines are abguess-hint
+// --max-guesses's, and each row says whether it kept the limit.
+TEST(WebCoachInput, UnderALimitReportsWhatAbguessHintReports) {
+  const std::vector<std::string> rows = {"0123:0A0B", "0123:0A0B", "0123:0A0B", "0123:0A0B"};
+  const json reply = ask({{"op", "coach"},
+                          {"rules", classic_rules()},
+                          {"objective", "guessed"},
+                          {"max_guesses", 7},
+                          {"rows", rows},
+                          {"budget", 10}});
+  ASSERT_FALSE(reply.contains("error")) << reply.dump();
+  std::vector<std::string> arguments{"--json", "--time", "10", "--max-guesses", "7"};
+  arguments.insert(arguments.end(), rows.begin(), rows.end());
+  const json console = json::parse(testing::run(ABGUESS_HINT_BINARY, arguments).out);
+  EXPECT_EQ(reply["report"], console);
+  const json& view = reply["view"];
+  EXPECT_EQ(view["rows"][2]["lost"], "cannot keep the limit");
+  EXPECT_EQ(view["rows"][3]["lost"], "the limit was lost before");
+  EXPECT_EQ(view["limit"], "Row 3 lost the guarantee: no strategy finds every code left within the limit of 7 "
+                           "guesses (4 played).");
+  EXPECT_EQ(view["sure"], "From here you can surely finish within 5 more guesses, with 4567.");
+  EXPECT_EQ(view["best"], nullptr);
 }
 
 TEST(WebCoachInput, TakesARowInEitherFormOrRefusesItAsTheConsoleDoes) {
@@ -420,6 +476,8 @@ TEST(WebRequests, EveryFieldIsCheckedWithItsReason) {
       {R"({"op":"solver","seed":4294967296})", "seed must be a whole number from 0 to 4294967295"},
       {R"({"op":"solver","seed":7.5})", "seed must be a whole number from 0 to 4294967295"},
       {R"({"op":"play","evil":"yes"})", "evil must be true or false"},
+      {R"({"op":"coach","max_guesses":21})", "The limit on guesses must be a whole number from 0 to 20."},
+      {R"({"op":"play","max_guesses":2.5})", "The limit on guesses must be a whole number from 0 to 20."},
       {R"({"op":"coach","analyse":0})", "analyse must be true or false"},
       {R"({"op":"solver","answers":"1 0"})", "answers must be a list"},
       {R"({"op":"solver","answers":[1]})", "answers must be text"},

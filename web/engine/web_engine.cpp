@@ -185,6 +185,13 @@ Objective objective_of(const Fields& request) {
   return *objective;
 }
 
+// max_guesses: every code found within so many guesses; 0 or none: no limit.
+std::optional<int> max_guesses_of(const Fields& request) {
+  const auto limit = static_cast<int>(request.whole("max_guesses", 0, 0, MOST_GUESSES_LIMIT, "The limit on guesses"));
+  if (limit == 0) return std::nullopt;
+  return limit;
+}
+
 Clock::duration budget_of(const Fields& request) {
   const double seconds = request.seconds("budget", DEFAULT_BUDGET_SECONDS, SHORTEST_BUDGET_SECONDS,
                                          LONGEST_BUDGET_SECONDS, "Seconds per search");
@@ -223,9 +230,13 @@ void require_searchable(const Rules& rules) {
 using RulesKey = std::tuple<int, int, bool>;
 RulesKey key_of(const Rules& rules) { return {rules.positions, rules.symbols, rules.repeats}; }
 
+// An analysis of each objective and limit on guesses in use; a page that
+// tries limit after limit keeps a few of them only.
+constexpr std::size_t MOST_ANALYSES_KEPT = 4;
+
 struct Searches {
   std::optional<RulesKey> rules;
-  std::map<Objective, std::unique_ptr<Analysis>> analyses;
+  std::map<std::pair<Objective, int>, std::unique_ptr<Analysis>> analyses;
   std::unique_ptr<ParSearch> pars;
 };
 
@@ -239,9 +250,12 @@ Searches& searches_for(const Rules& rules) {
   return searches;
 }
 
-Analysis& analysis_for(const Rules& rules, Objective objective) {
-  auto& analysis = searches_for(rules).analyses[objective];
-  if (!analysis) analysis = std::make_unique<Analysis>(objective, rules);
+Analysis& analysis_for(const Rules& rules, Objective objective, std::optional<int> max_guesses = std::nullopt) {
+  auto& analyses = searches_for(rules).analyses;
+  const std::pair<Objective, int> key{objective, max_guesses.value_or(0)};
+  if (!analyses.contains(key) && analyses.size() >= MOST_ANALYSES_KEPT) analyses.clear();
+  auto& analysis = analyses[key];
+  if (!analysis) analysis = std::make_unique<Analysis>(objective, rules, 1, max_guesses);
   return *analysis;
 }
 
@@ -458,6 +472,7 @@ class PlayGame {
   PlayGame(const Fields& request, const Notation& notation)
       : notation_(notation),
         adversary_(request.flag("evil", false)),
+        max_guesses_(max_guesses_of(request)),
         game_(adversary_ ? Host::adversary(notation.rules())
                          : Host::holding(drawn_secret(seed_of(request), notation.rules()), notation.rules())) {}
 
@@ -471,7 +486,9 @@ class PlayGame {
       return;
     }
     const std::string word = command_word(line);
-    if (word == "undo") {
+    if (word == "undo" && max_guesses_) {
+      say(no_take_back_text(*max_guesses_));
+    } else if (word == "undo") {
       const std::optional<Code> taken = game_.take_back();
       if (!taken) {
         say(std::string(NOTHING_TO_TAKE_BACK));
@@ -482,7 +499,11 @@ class PlayGame {
     } else if (word == "hint") {
       game_.note_hint();
       moves_.push_back("hint");
-      if (said) say(hint(request));
+      if (said) {
+        // A hint of several lines is said line by line, as the console does.
+        std::istringstream lines(hint(request));
+        for (std::string line; std::getline(lines, line);) say(line);
+      }
     } else if (word == "left") {
       say(codes_left_line(code_space(notation_.rules()).codes_in(host().codes_left()), CODES_LISTED, notation_));
     } else if (word == "give up" || word == "giveup") {
@@ -502,6 +523,12 @@ class PlayGame {
   }
 
   bool over() const { return over_; }
+  std::optional<int> max_guesses() const { return max_guesses_; }
+  // Under a limit, every guess it allows was played without finding it.
+  bool out_of_guesses() const {
+    return max_guesses_ && !host().found() && static_cast<int>(played().size()) >= *max_guesses_;
+  }
+  const std::vector<Row>& rows() const { return host().rows(); }
   bool found() const { return host().found(); }
   const std::vector<PlayedGuess>& played() const { return game_.played(); }
 
@@ -540,7 +567,14 @@ class PlayGame {
     const Row row = game_.guess(g);
     moves_.push_back(notation_.text(g));
     say(notation_.text(row.guess) + ": " + answer_text(row.answer));
-    if (!host().found()) return;
+    if (!host().found()) {
+      if (out_of_guesses()) {
+        over_ = true;
+        say(out_of_guesses_text(*max_guesses_));
+        say(secret_was_text(notation_, host().secret()));
+      }
+      return;
+    }
     over_ = true;
     say(found_text(notation_, g, played().size(), game_.taken_back()));
   }
@@ -549,12 +583,14 @@ class PlayGame {
     if (page_search_problem(notation_.rules())) return "No hints here. " + search_problem_in_words(notation_.rules());
     const Clock::time_point deadline = Clock::now() + budget_of(request);
     if (adversary_) return par_hint_text(notation_, pars_for(notation_.rules()).par(host().rows(), deadline));
-    const Report position = analysis_for(notation_.rules(), objective_of(request)).position(host().rows(), deadline);
+    const Report position =
+        analysis_for(notation_.rules(), objective_of(request), max_guesses_).position(host().rows(), deadline);
     return hint_text(notation_, position);
   }
 
   const Notation& notation_;
   bool adversary_;
+  std::optional<int> max_guesses_;
   GameRecord game_;
   std::vector<std::string> moves_;
   bool over_ = false;
@@ -589,9 +625,15 @@ json review(const Fields& request) {
   const Review result = request.flag("evil", false)
                             ? review_adversary_game(game.played(), pars_for(notation.rules()), deadline)
                             : review_game(game.played(), analysis_for(notation.rules(), objective_of(request)), deadline);
-  return {{"lines", text_lines(review_lines(result, game.found(), static_cast<int>(game.played().size()), notation))},
-          {"lost_least", result.lost_least},
-          {"lost_most", result.lost_most}};
+  std::vector<std::string> lines =
+      review_lines(result, game.found(), static_cast<int>(game.played().size()), notation, game.out_of_guesses());
+  if (game.max_guesses() && !request.flag("evil", false)) {
+    // Under a limit no guess is taken back: the rows are the guesses played.
+    const Report limited = analysis_for(notation.rules(), objective_of(request), game.max_guesses())
+                               .report(game.rows(), Clock::now() + budget_of(request));
+    if (limited.limit) lines.push_back(limit_review_text(*limited.limit));
+  }
+  return {{"lines", text_lines(lines)}, {"lost_least", result.lost_least}, {"lost_most", result.lost_most}};
 }
 
 // --- coach ----------------------------------------------------------------
@@ -607,9 +649,12 @@ json coach_view(const Report& report, const Notation& notation) {
   json rows = json::array();
   for (const RowGrade& grade : report.rows) {
     const bool proven = grade.best.proven() && grade.yours.proven();
-    rows.push_back({{"codes_after", grade.codes_after},
-                    {"lost", lost_amount_text(grade) + (proven ? "" : " (not proven)")},
-                    {"proven", proven}});
+    // Under a limit, a guess that cannot keep it loses no figure of guesses
+    // but the guarantee.
+    const std::string lost = past_limit(grade.best.total)  ? "the limit was lost before"
+                             : past_limit(grade.yours.total) ? "cannot keep the limit"
+                                                             : lost_amount_text(grade);
+    rows.push_back({{"codes_after", grade.codes_after}, {"lost", lost + (proven ? "" : " (not proven)")}, {"proven", proven}});
   }
   json view{{"rows", rows}, {"counting", counting_text(report.objective, notation.rules())}};
   const int n = static_cast<int>(report.codes.size());
@@ -634,6 +679,9 @@ json coach_view(const Report& report, const Notation& notation) {
   } else {
     view["best"] = nullptr;
   }
+  view["limit"] = report.limit && !report.solved ? json(limit_line(*report.limit)) : json(nullptr);
+  view["sure"] = report.sure && adds_to_best(*report.sure, report.best) ? json(sure_finish_line(*report.sure, notation))
+                                                                         : json(nullptr);
   if (report.solved) {
     view["end"] = "Found " + notation.text(report.codes.front()) + ".";
   } else if (!report.best && n == 1) {
@@ -699,7 +747,7 @@ json coach(const Fields& request) {
   // Taking a row is instant and the analysis may not be: the page asks for
   // them apart, so that a row typed during a search is never lost.
   if (!request.flag("analyse", true)) return reply;
-  Analysis& analysis = analysis_for(notation.rules(), objective_of(request));
+  Analysis& analysis = analysis_for(notation.rules(), objective_of(request), max_guesses_of(request));
   const Report report = analysis.report(rows, Clock::now() + budget_of(request));
   std::vector<std::string> lines = report_lines(report, CODES_LISTED, notation);
   lines.insert(lines.begin(), counting_text(report.objective, notation.rules()));

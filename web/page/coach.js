@@ -30,18 +30,20 @@ const Coach = {
   async analyse(background = false) {
     const rows = this.rows;
     const objective = $('coach-objective').value;
+    const limit = $('coach-limit').value;
     $('coach-summary').replaceChildren(element('p', 'note', 'Working it out…'));
-    const reply = await askEngine(request('coach', { rows, objective }), {
+    const reply = await askEngine(request('coach', { rows, objective, max_guesses: Number(limit) }), {
       message: 'coach-message', slow: true, background, what: 'Analysing the rows',
       cancelled: (byUser) => {
         // A question from another mode cut it short: asked again behind
         // it.  A newer row asks for its own analysis.
-        const current = this.rows === rows && $('coach-objective').value === objective;
+        const current = this.rows === rows && $('coach-objective').value === objective && $('coach-limit').value === limit;
         if (!byUser && current) return void this.analyse(true);
         if (byUser) $('coach-summary').replaceChildren(element('p', 'note', 'The analysis was stopped.'));
       },
     });
-    if (!reply || this.rows !== rows) return;
+    // A reply to settings changed since is left for the newer one's.
+    if (!reply || this.rows !== rows || $('coach-objective').value !== objective || $('coach-limit').value !== limit) return;
     document.body.dataset.coachMs = reply.elapsedMs.toFixed(1);
     this.lastView = reply.view;
     this.showRows(reply.view);
@@ -82,12 +84,14 @@ const Coach = {
       for (const line of view.conflict) box.append(element('p', 'message', line));
     }
     if (view.end) box.append(element('p', 'result', view.end));
+    if (view.limit) box.append(element('p', 'limit', view.limit));
     if (view.best) {
       const best = element('p');
       best.append(view.best.proven ? 'Best next guess: ' : 'Best next guess found in the time given: ',
         codeNode(view.best.guess), ' (' + view.best.detail + ')');
       box.append(best);
     }
+    if (view.sure) box.append(element('p', 'sure', view.sure));
     box.append(element('p', 'note', view.counting));
   },
 
@@ -102,7 +106,9 @@ const Coach = {
     showMessage('coach-message', '');
     $('coach-lines').textContent = '';
     const searchable = page.description.searchable;
-    for (const id of ['coach-input', 'coach-add', 'coach-undo', 'coach-clear', 'coach-objective']) $(id).disabled = !searchable;
+    for (const id of ['coach-input', 'coach-add', 'coach-undo', 'coach-clear', 'coach-objective', 'coach-limit']) {
+      $(id).disabled = !searchable;
+    }
     this.showRows(null);
     if (!searchable) {
       showMessage('coach-message', page.description.no_coach);
@@ -136,5 +142,6 @@ const Coach = {
     $('coach-undo').addEventListener('click', () => inOrder('coach', () => this.input('undo')));
     $('coach-clear').addEventListener('click', () => inOrder('coach', () => this.clear()));
     $('coach-objective').addEventListener('change', () => inOrder('coach', () => this.analyse()));
+    $('coach-limit').addEventListener('change', () => inOrder('coach', () => this.analyse()));
   },
 };

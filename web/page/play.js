@@ -5,14 +5,17 @@
 const Play = {
   // The game as played: its settings, fixed when it starts, and the moves
   // the engine kept.
-  game: { seed: 0, evil: false, objective: 'guessed', moves: [], over: false },
+  game: { seed: 0, evil: false, objective: 'guessed', maxGuesses: 0, moves: [], over: false },
   lastReply: null,
   reviewWanted: false,  // a review cut short by another question, to ask again
 
   inProgress() { return this.game.moves.length > 0 && !this.game.over; },
 
   request(op, input) {
-    const fields = { evil: this.game.evil, seed: this.game.seed, moves: this.game.moves, objective: this.game.objective };
+    const fields = {
+      evil: this.game.evil, seed: this.game.seed, moves: this.game.moves, objective: this.game.objective,
+      max_guesses: this.game.maxGuesses,
+    };
     if (input !== undefined) fields.input = input;
     return request(op, fields);
   },
@@ -25,14 +28,16 @@ const Play = {
 
   async newGame() {
     this.game = {
-      seed: randomSeed(), evil: $('play-evil').checked, objective: $('play-objective').value, moves: [], over: false,
+      seed: randomSeed(), evil: $('play-evil').checked, objective: $('play-objective').value,
+      maxGuesses: Number($('play-limit').value), moves: [], over: false,
     };
     this.reviewWanted = false;
     $('play-said').replaceChildren();
     $('play-review').textContent = '';
     showMessage('play-settings-note', '');
     const description = page.description;
-    $('play-greeting').textContent = this.game.evil ? description.adversary_greeting : description.play_greeting;
+    $('play-greeting').textContent = (this.game.evil ? description.adversary_greeting : description.play_greeting) +
+      (this.game.maxGuesses > 0 ? ` You have ${this.game.maxGuesses} ${this.game.maxGuesses === 1 ? 'guess' : 'guesses'}.` : '');
     if (description.searchable) {
       this.say([this.game.evil ? description.counting_guessed : description['counting_' + this.game.objective]]);
     } else {
@@ -136,5 +141,6 @@ const Play = {
     $('play-new').addEventListener('click', () => inOrder('play', () => this.newGame()));
     $('play-evil').addEventListener('change', () => this.settingsChanged());
     $('play-objective').addEventListener('change', () => this.settingsChanged());
+    $('play-limit').addEventListener('change', () => this.settingsChanged());
   },
 };

@@ -142,7 +142,10 @@ async function setRules(page, { preset = null, fields = {}, apply = true } = {})
 }
 
 const results = [];
+// PAGE_TESTS=words runs only the tests whose names hold those words.
+const only = process.env.PAGE_TESTS || '';
 async function test(name, body) {
+  if (!name.includes(only)) return;
   const before = problems.length;
   try {
     await body();
@@ -374,6 +377,38 @@ await test('the game answers truly, counts a guess taken back, hints, and review
   await page.close();
 });
 
+await test('within a limit on guesses the game ends when they run out, and no guess is taken back', async () => {
+  const { page } = await openPage();
+  await page.click('#tab-play');
+  await page.select('#play-objective', 'guessed');
+  await page.select('#play-limit', '2');
+  await idle(page);
+  assert.match(await text(page, '#play-greeting'), /You have 2 guesses\.$/);
+  await typeInto(page, '#play-input', '0123');
+  await page.click('#play-undo');
+  await idle(page);
+  assert.match(await text(page, '#play-said'), /none can be taken back\.$/);
+  await page.click('#play-hint');
+  await idle(page);
+  assert.match(await text(page, '#play-said'), /no strategy finds every code left within the limit of 2 guesses/);
+  await typeInto(page, '#play-input', '4567');
+  const said = await text(page, '#play-said');
+  // The secret drawn may be one of the two guesses: then it was found.
+  if (!/Found /.test(said)) {
+    assert.match(said, /That was the last of your 2 guesses\.\s*The secret was \d{4}\.$/);
+    assert.deepEqual(await playDisabled(page), [true, true, true, true, true, true]);
+    await page.waitForFunction(() => /ran out/.test(document.getElementById('play-review').textContent), { timeout: 60000 });
+  }
+  // The limit changed mid-game waits for the next game.
+  await page.click('#play-new');
+  await idle(page);
+  await typeInto(page, '#play-input', '0123');
+  await page.select('#play-limit', '0');
+  await idle(page);
+  assert.match(await text(page, '#play-settings-note'), /applies from the next game/);
+  await page.close();
+});
+
 await test('the adversary keeps every standing answer true and finds the par', async () => {
   const { page } = await openPage();
   await page.click('#tab-play');
@@ -506,6 +541,28 @@ await test("the coach's figures are abguess-hint's, as it words them", async () 
   await typeInto(page, '#coach-input', '0123 4A0B');
   assert.ok((await coachFigures(page)).summary.startsWith('1 code left: 0123'));
   await page.screenshot({ path: path.join(screenshotDir, 'coach-desktop.png'), fullPage: true });
+  await page.close();
+});
+
+await test('the coach under a limit names the row that lost it, and follows the limit changed', async () => {
+  const { page } = await openPage();
+  await page.click('#tab-coach');
+  await page.select('#coach-limit', '7');
+  await idle(page);
+  for (let k = 0; k < 4; ++k) await typeInto(page, '#coach-input', '0123 0A0B');
+  let shown = await coachFigures(page);
+  assert.deepEqual(shown.rows.map((row) => row.lost.replace(/ \(not proven\)$/, '')).slice(2),
+    ['cannot keep the limit', 'the limit was lost before']);
+  assert.ok(shown.summary.includes('Row 3 lost the guarantee: no strategy finds every code left within the limit of 7 guesses (4 played).'), shown.summary);
+  assert.ok(shown.summary.includes('From here you can surely finish within 5 more guesses, with 4567.'), shown.summary);
+  assert.ok(!shown.summary.includes('Best next guess'), shown.summary);
+  // Twice in a row, the second while the first is worked out: the last holds.
+  await page.select('#coach-limit', '9');
+  await page.select('#coach-limit', '0');
+  await idle(page);
+  shown = await coachFigures(page);
+  assert.ok(!/limit/.test(shown.summary), shown.summary);
+  assert.ok(shown.summary.includes('Best next guess: 4567 ('), shown.summary);
   await page.close();
 });
 
