@@ -323,6 +323,9 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
     if (!limit) return command_line.failure("searching", "no strategy finishes within the most guesses a limit allows");
   }
   search_options.max_guesses = limit;
+  // Of the strategies of least total within the least worst case, the
+  // one with the fewest secrets at it.
+  search_options.fewest_at_last = options.worst;
   const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
   end_progress_line(search_options.progress);
   if (!report.within_limit) return report_beyond_limit(*limit, report, command_line);

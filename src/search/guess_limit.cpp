@@ -45,6 +45,7 @@ void SetSearch::set_max_guesses(std::optional<int> limit) {
   // Costs remembered under one limit are not costs under another.
   memory_.clear();
   reach_.clear();
+  at_last_.clear();
 }
 
 // Guessed: the guess itself may be the secret, and each other answer's

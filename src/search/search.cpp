@@ -68,6 +68,7 @@ class WholeGameSearch {
       searchers_.back()->set_deadline(options.deadline);
       searchers_.back()->set_stop(options.stop);
       searchers_.back()->set_max_guesses(options.max_guesses);
+      searchers_.back()->set_fewest_at_last(options.fewest_at_last);
       histories_.push_back({first});
       rooms_.emplace_back(game.size());
     }
@@ -200,8 +201,13 @@ class WholeGameSearch {
       std::vector<int> h{first_};
       const int n = size_of(a);
       if (n == 1 && objective_ == Objective::Named) continue;
+      SetSearch& writer = *searchers_[part.best_searcher];
+      // Under the tie-break the writer picks the guess among those of the
+      // part's least cost; else the guess the search found first.
       report.strategy.nodes[0].next[game_.score(static_cast<AnswerClass>(a))] =
-          searchers_[part.best_searcher]->extract_guessing(part.codes.data(), n, part.best_guess, h, report.strategy);
+          options_.fewest_at_last && options_.max_guesses
+              ? writer.extract(part.codes.data(), n, h, report.strategy)
+              : writer.extract_guessing(part.codes.data(), n, part.best_guess, h, report.strategy);
     }
     for (const auto& searcher : searchers_) report.positions += searcher->positions();
     report.lower_bound = report.total;

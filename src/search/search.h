@@ -65,6 +65,11 @@ struct SearchOptions {
   // Every strategy must finish every secret within this many guesses,
   // counted by the objective's rule; nothing: no limit.
   std::optional<int> max_guesses;
+  // Under max_guesses, of the strategies of least total the one written
+  // leaves the fewest secrets to the last guess the limit allows (for
+  // the first guess given; across first guesses, the first of least
+  // total is kept).
+  bool fewest_at_last = false;
 };
 
 // Least total over every secret, starting with the guess `first`.

@@ -163,6 +163,16 @@ class SetSearch {
   // Searches what it has not solved yet.
   int first_best_guess(const CodeIndex* set, int n, std::vector<int>& history);
 
+  // Under a limit, from now on first_best_guess() takes, of the guesses
+  // reaching the least cost, one leaving the fewest secrets to the last
+  // guess the limit allows (a tie-break of strategies of equal total).
+  void set_fewest_at_last(bool on) { fewest_at_last_ = on; }
+  // Under a limit, the fewest secrets of `set` that any strategy of its
+  // least cost leaves to the last guess the limit allows; *guess, if
+  // given, gets the first guess, in the fixed order, that does it.
+  // Searches what it has not solved yet.
+  int secrets_at_last(const CodeIndex* set, int n, std::vector<int>& history, int* guess = nullptr);
+
   // The most guesses any secret of `set` still needs under the strategy
   // that takes first_best_guess() at every set.  Searches what it has not
   // solved yet.
@@ -291,6 +301,7 @@ class SetSearch {
   const std::atomic<bool>* stop_ = nullptr;
 
   std::optional<int> max_guesses_;
+  bool fewest_at_last_ = false;
   std::optional<std::uint64_t> reach_budget_;
   std::uint64_t reach_steps_ = 0;
   std::vector<SetKey> guesses_left_keys_;  // one per count of guesses left
@@ -304,6 +315,8 @@ class SetSearch {
     std::size_t operator()(const SetKey& key) const { return static_cast<std::size_t>(key.first); }
   };
   std::unordered_map<SetKey, Reach, SetKeyHash> reach_;
+  // secrets_at_last() of each set already worked out, with its guess.
+  std::unordered_map<SetKey, std::pair<int, int>, SetKeyHash> at_last_;
   std::vector<std::unique_ptr<std::vector<CodeIndex>>> within_rooms_;  // one per depth
   std::vector<std::uint8_t> in_set_marks_;            // the set being weighed, by code
   std::vector<SplitSummary> single_code_splits_;

@@ -76,6 +76,32 @@ TEST_P(GuessLimitAgainstPlainSearch, FindsTheLeastTotalWithinEachLimitOrThatNone
   }
 }
 
+// Within the least worst case, of the strategies of least total the one
+// written leaves the fewest secrets at the last guess, as the plain search
+// finds them from the same first guess.
+TEST_P(GuessLimitAgainstPlainSearch, BreaksTiesByTheFewestSecretsAtTheWorstCase) {
+  const LimitCase c = GetParam();
+  const SearchGame game(c.positions, c.symbols, c.repeats);
+  const int least_worst = testing::plain_least_worst_case(game, c.objective);
+  constexpr int FIRST = 0;
+  SearchOptions options;
+  options.threads = 2;
+  options.max_guesses = least_worst;
+  options.fewest_at_last = true;
+  const SearchReport report = search_optimal(game, c.objective, FIRST, options);
+  const auto plain = testing::plain_fewest_at_last(game, c.objective, FIRST, least_worst);
+  if (plain.first < 0) {
+    EXPECT_FALSE(report.within_limit);
+    return;
+  }
+  ASSERT_TRUE(report.within_limit);
+  EXPECT_EQ(report.total, plain.first);
+  const GuessTally played = count_guesses(game, report.strategy, c.objective);
+  EXPECT_EQ(played.guesses(), plain.first);
+  EXPECT_LE(played.worst(), least_worst);
+  EXPECT_EQ(played.secrets_by_guesses[static_cast<std::size_t>(least_worst)], plain.second);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SmallGames, GuessLimitAgainstPlainSearch,
     ::testing::Values(LimitCase{3, 5, false, Objective::Guessed}, LimitCase{3, 5, false, Objective::Named},

@@ -129,7 +129,65 @@ class PlainLimitedSearch {
   std::map<std::pair<std::vector<int>, int>, std::int64_t> costs_;
 };
 
+// The least total within d guesses, and of the strategies reaching it the
+// fewest secrets that take all d: a pair compared total first.
+class PlainFewestAtLast {
+ public:
+  PlainFewestAtLast(const SearchGame& game, Objective objective) : plain_(game, objective), game_(game),
+                                                                  objective_(objective) {}
+
+  using Figure = std::pair<std::int64_t, std::int64_t>;  // total, secrets at the last guess
+  static constexpr Figure NONE{-1, -1};
+
+  Figure guess_cost(const std::vector<int>& set, int g, int guesses) {
+    if (guesses == 0 || plain_.answers_alike(g, set)) return NONE;
+    Figure figure{static_cast<std::int64_t>(set.size()), 0};
+    // Guessed, the code guessed is found by this guess: at the last one
+    // when none is left after it.
+    if (objective_ == Objective::Guessed && std::find(set.begin(), set.end(), g) != set.end() && guesses == 1) {
+      figure.second = 1;
+    }
+    for (const auto& part : plain_.split(g, set)) {
+      const Figure below = cost(part, guesses - 1);
+      if (below == NONE) return NONE;
+      figure.first += below.first;
+      figure.second += below.second;
+    }
+    return figure;
+  }
+
+  Figure cost(const std::vector<int>& set, int guesses) {
+    if (set.empty()) return {0, 0};
+    if (set.size() == 1 && objective_ == Objective::Named) return {0, guesses == 0 ? 1 : 0};
+    if (guesses == 0) return NONE;
+    if (set.size() == 1) return {1, guesses == 1 ? 1 : 0};
+    const auto key = std::make_pair(set, guesses);
+    if (const auto known = costs_.find(key); known != costs_.end()) return known->second;
+    Figure best = NONE;
+    for (int g = 0; g < game_.size(); ++g) {
+      const Figure figure = guess_cost(set, g, guesses);
+      if (figure != NONE && (best == NONE || figure < best)) best = figure;
+    }
+    costs_[key] = best;
+    return best;
+  }
+
+ private:
+  PlainSearch plain_;
+  const SearchGame& game_;
+  Objective objective_;
+  std::map<std::pair<std::vector<int>, int>, Figure> costs_;
+};
+
 }  // namespace
+
+std::pair<std::int64_t, std::int64_t> plain_fewest_at_last(const SearchGame& game, Objective objective, int first,
+                                                           int guesses) {
+  PlainFewestAtLast search(game, objective);
+  std::vector<int> all(game.size());
+  for (int c = 0; c < game.size(); ++c) all[c] = c;
+  return search.guess_cost(all, first, guesses);
+}
 
 std::int64_t plain_least_total_within(const SearchGame& game, Objective objective, int guesses) {
   PlainLimitedSearch search(game, objective);

@@ -36,5 +36,10 @@ std::int64_t plain_set_cost_within(const SearchGame& game, Objective objective, 
 std::int64_t plain_guess_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set, int g,
                                      int guesses);
 int plain_fewest_sure_guesses(const SearchGame& game, Objective objective, const std::vector<int>& set);
+// Starting with the guess `first`, within `guesses` guesses: the least
+// total, and of the strategies reaching it the fewest secrets that take
+// all the guesses; {-1, -1} when none finishes.
+std::pair<std::int64_t, std::int64_t> plain_fewest_at_last(const SearchGame& game, Objective objective, int first,
+                                                           int guesses);
 
 }  // namespace abguess::testing
