@@ -77,4 +77,51 @@ std::string strategy_tree_text(const StrategyTree& tree, int positions) {
   return text;
 }
 
+std::int32_t StrategyTree::graft(const StrategyTree& other) {
+  const auto offset = static_cast<std::int32_t>(nodes.size());
+  for (Node node : other.nodes) {
+    for (std::int32_t& next : node.next) {
+      if (next != NO_NODE) next += offset;
+    }
+    nodes.push_back(node);
+  }
+  return other.nodes.empty() ? NO_NODE : offset;
+}
+
+namespace {
+
+constexpr std::size_t NUMBERS_PER_NODE = 1 + std::tuple_size_v<decltype(StrategyTree::Node::next)>;
+
+}  // namespace
+
+std::vector<std::int32_t> flattened(const StrategyTree& tree) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(tree.nodes.size() * NUMBERS_PER_NODE);
+  for (const StrategyTree::Node& node : tree.nodes) {
+    numbers.push_back(static_cast<std::int32_t>(node.guess));
+    numbers.insert(numbers.end(), node.next.begin(), node.next.end());
+  }
+  return numbers;
+}
+
+StrategyTree unflattened(const std::vector<std::int32_t>& numbers) {
+  if (numbers.size() % NUMBERS_PER_NODE != 0) throw std::invalid_argument("not a whole number of decisions");
+  StrategyTree tree;
+  const auto count = static_cast<std::int32_t>(numbers.size() / NUMBERS_PER_NODE);
+  for (std::size_t at = 0; at < numbers.size(); at += NUMBERS_PER_NODE) {
+    if (numbers[at] < 0) throw std::invalid_argument("a guess out of range");
+    StrategyTree::Node node(static_cast<Code>(numbers[at]));
+    for (std::size_t k = 0; k < node.next.size(); ++k) {
+      const std::int32_t next = numbers[at + 1 + k];
+      // Each decision leads only to decisions after it: no loop.
+      if (next != StrategyTree::NO_NODE && (next <= static_cast<std::int32_t>(at / NUMBERS_PER_NODE) || next >= count)) {
+        throw std::invalid_argument("a decision leads out of the tree");
+      }
+      node.next[k] = next;
+    }
+    tree.nodes.push_back(node);
+  }
+  return tree;
+}
+
 }  // namespace abguess

@@ -31,7 +31,17 @@ struct StrategyTree {
 
   // Adds a decision with nothing after it yet; returns its index.
   std::int32_t add(Code guess);
+  // Adds every decision of `other` (its first the root of the rest);
+  // returns the index its first decision gets here.
+  std::int32_t graft(const StrategyTree& other);
 };
+
+// A tree as whole numbers, for sending between processes: per decision
+// its guess, then its next decision for every answer.
+std::vector<std::int32_t> flattened(const StrategyTree& tree);
+// The tree flattened() gave; throws std::invalid_argument when the numbers
+// are not such a tree.
+StrategyTree unflattened(const std::vector<std::int32_t>& numbers);
 
 // Reads a tree in the text form of strategy_text.h, its guesses codes of
 // the rules written in digits; throws std::invalid_argument when the text
