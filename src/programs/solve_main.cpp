@@ -20,6 +20,9 @@
 #include "analysis/adversary.h"
 #include "programs/command_line.h"
 #include "search/early_positions.h"
+#ifdef ABGUESS_MPI
+#include "cluster/cluster_search.h"
+#endif
 #include "core/notation.h"
 #include "core/parallel.h"
 #include "search/search.h"
@@ -48,7 +51,14 @@ struct Options {
   std::optional<double> seconds;  // --time: the search stops then with what it has
   std::optional<int> max_guesses;  // --max-guesses: every secret within so many guesses
   bool worst = false;              // --objective worst: the least worst case, then the least total
+  bool mpi = false;                // --mpi: shared among the processes of an MPI job
+  std::string checkpoint_path;     // --checkpoint: solved tasks kept there
+  int processes = 0;               // under --mpi, the processes of the job
 };
+
+// The search of a whole strategy, on this process's threads or shared
+// among the processes of an MPI job.
+using StrategySearch = std::function<abguess::SearchReport(const abguess::SearchGame&, const abguess::SearchOptions&)>;
 
 // Set by Ctrl-C during a search: the search stops as at its deadline.
 std::atomic<bool> interrupt_requested{false};
@@ -164,7 +174,7 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
   if (options.par) {
     if (const auto name =
             first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads", "--time",
-                         "--max-guesses"})) {
+                         "--max-guesses", "--mpi", "--checkpoint"})) {
       return *name + " does nothing with --par; leave it out";
     }
     return std::nullopt;
@@ -173,11 +183,16 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
     if (given("--out")) return "--out does nothing with --early-positions, which writes its own file; leave it out";
     if (given("--time")) return "--time does nothing with --early-positions, which works out every position; leave it out";
     if (given("--max-guesses")) return "--max-guesses does nothing with --early-positions; leave it out";
+    if (given("--mpi")) return "--mpi does nothing with --early-positions; leave it out";
     if (options.worst) return "--objective worst does nothing with --early-positions; use guessed or named";
     if (!options.rules.is_classic()) return "--early-positions is for the game of 4 of 10 digits";
     return std::nullopt;
   }
   if (given("--first-answers")) return "--first-answers only works with --early-positions";
+  if (given("--checkpoint") && !options.mpi) return "--checkpoint works with --mpi, the search shared among processes";
+  if (options.mpi && (given("--max-guesses") || options.worst)) {
+    return "a limit on guesses is not shared among processes yet: leave out --mpi, or the limit";
+  }
   if (options.worst && given("--max-guesses")) {
     return "--max-guesses does nothing with --objective worst, which finds the fewest guesses itself; leave it out";
   }
@@ -286,7 +301,9 @@ void print_strategy_report(const Options& options, std::optional<int> limit, con
                static_cast<long long>(played.secrets_by_guesses[static_cast<std::size_t>(played.worst())]));
   std::fprintf(to, "decisions: %zu\n", report.strategy.nodes.size());
   std::fprintf(to, "positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
-  std::fprintf(to, "time: %.1f s on %s\n", seconds, abguess::counted(options.threads, "thread", "threads").c_str());
+  const std::string workers = options.processes > 0 ? abguess::counted(options.processes, "process", "processes")
+                                                     : abguess::counted(options.threads, "thread", "threads");
+  std::fprintf(to, "time: %.1f s on %s\n", seconds, workers.c_str());
 }
 
 // No strategy keeps the limit: a proven fact, told with the fewest
@@ -301,7 +318,7 @@ int report_beyond_limit(int limit, const abguess::SearchReport& report, const ab
   return EXIT_BEYOND_LIMIT;
 }
 
-int find_strategy(const Options& options, const abguess::CommandLine& command_line) {
+int find_strategy(const Options& options, const abguess::CommandLine& command_line, const StrategySearch& search) {
   std::optional<OutputFile> out;
   if (!options.out_path.empty()) {
     out.emplace(options.out_path);
@@ -326,7 +343,7 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   // Of the strategies of least total within the least worst case, the
   // one with the fewest secrets at it.
   search_options.fewest_at_last = options.worst;
-  const abguess::SearchReport report = abguess::search_optimal(game, options.objective, search_options);
+  const abguess::SearchReport report = search(game, search_options);
   end_progress_line(search_options.progress);
   if (!report.within_limit) return report_beyond_limit(*limit, report, command_line);
   const double seconds = seconds_since(start);
@@ -386,8 +403,61 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                  "with --early-positions: only the positions after these first answers, such as 0A2B 1A1B")
       ->type_name("ANSWER");
   command_line.expect("--first-answers", "answers such as 0A2B");
+  app.add_flag("--mpi", options.mpi,
+               "share the search among the processes of an MPI job, on one machine or many (mpirun -n K "
+               "abguess-solve --mpi ...): the same strategy, byte for byte, as one process writes");
+  app.add_option("--checkpoint", options.checkpoint_path,
+                 "with --mpi: keep every solved part of the search in FILE as it is solved; a run started again "
+                 "with the same FILE goes on from there")
+      ->type_name("FILE");
+  command_line.expect("--checkpoint", "a file name");
   command_line.add_rules();
 }
+
+#ifdef ABGUESS_MPI
+// Every process of the job runs the same search; process 0 reports and
+// writes, the others work silently.  A failure on any ends them all.
+int find_strategy_on_cluster(const Options& options, const abguess::CommandLine& command_line, int& argc,
+                             char**& argv) {
+  const abguess::ClusterProcess process = abguess::start_cluster(argc, argv);
+  abguess::ClusterOptions cluster{options.checkpoint_path, nullptr};
+  cluster.resumed = [&options](std::size_t tasks) {
+    std::fprintf(stderr, "abguess-solve: resuming from %s: %s solved already\n", options.checkpoint_path.c_str(),
+                 abguess::counted(static_cast<int>(tasks), "task", "tasks").c_str());
+  };
+  Options on_cluster = options;
+  on_cluster.processes = process.size;
+  if (process.rank != 0) {
+    try {
+      abguess::SearchOptions search_options;
+      if (options.seconds) search_options.deadline = Clock::now() + abguess::seconds_to_duration(*options.seconds);
+      abguess::search_on_cluster(abguess::search_game_for(options.rules), options.objective, search_options, cluster);
+    } catch (const std::invalid_argument&) {
+      // Process 0 says why.
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "abguess-solve: process %d failed: %s\n", process.rank, failure.what());
+      abguess::abort_cluster(EXIT_FAILURE);
+    }
+    abguess::end_cluster();
+    return EXIT_DONE;
+  }
+  int status = EXIT_FAILURE;
+  try {
+    status = find_strategy(on_cluster, command_line, [&](const abguess::SearchGame& game, const abguess::SearchOptions& search) {
+      auto report = abguess::search_on_cluster(game, options.objective, search, cluster);
+      if (!report) throw std::runtime_error("no first guess could be searched in the time");
+      return *report;
+    });
+  } catch (const std::invalid_argument& refused) {
+    status = command_line.failure("resuming", refused.what());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "abguess-solve: searching failed: %s\n", failure.what());
+    abguess::abort_cluster(EXIT_FAILURE);
+  }
+  abguess::end_cluster();
+  return status;
+}
+#endif
 
 }  // namespace
 
@@ -408,6 +478,18 @@ int main(int argc, char** argv) {
   return command_line.guarded("searching", [&]() {
     if (options.par) return find_par(command_line);
     if (!options.early_path.empty()) return find_early_positions(options, command_line);
-    return find_strategy(options, command_line);
+    if (options.mpi) {
+#ifdef ABGUESS_MPI
+      return find_strategy_on_cluster(options, command_line, argc, argv);
+#else
+      return command_line.usage_failure(
+          "--mpi needs abguess-solve built with MPI: install Open MPI (apt-get install libopenmpi-dev openmpi-bin), "
+          "then build with cmake -S . -B build -DABGUESS_MPI=ON");
+#endif
+    }
+    return find_strategy(options, command_line, [&options](const abguess::SearchGame& game,
+                                                           const abguess::SearchOptions& search) {
+      return abguess::search_optimal(game, options.objective, search);
+    });
   });
 }

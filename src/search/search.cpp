@@ -53,6 +53,15 @@ GuessTally count_guesses(const SearchGame& game, const StrategyTree& strategy, O
   return count;
 }
 
+std::vector<int> canonical_first_guesses(const SearchGame& game) {
+  const HistorySymmetry every_relabelling(game, {});
+  std::vector<int> firsts;
+  for (int first = 0; first < game.size(); ++first) {
+    if (every_relabelling.is_canonical(first)) firsts.push_back(first);
+  }
+  return firsts;
+}
+
 SearchReport search_optimal(const SearchGame& game, Objective objective, int first, const SearchOptions& options) {
   PartedSearch search(game, objective, first, options);
   SearchReport report = search.run();
@@ -148,11 +157,7 @@ SearchReport search_every_first(const SearchGame& game, Objective objective, con
   // is kept from the first to the last.
   const std::shared_ptr<AnswerTable> rows_for_every_first =
       AnswerTable::fits(game) ? AnswerTable::of(game) : nullptr;
-  const HistorySymmetry every_relabelling(game, {});
-  std::vector<int> firsts;
-  for (int first = 0; first < game.size(); ++first) {
-    if (every_relabelling.is_canonical(first)) firsts.push_back(first);
-  }
+  std::vector<int> firsts = canonical_first_guesses(game);
   std::optional<SearchReport> best;
   std::optional<SearchReport> beyond_limit;
   std::uint64_t positions = 0;

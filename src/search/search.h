@@ -72,6 +72,10 @@ struct SearchOptions {
   bool fewest_at_last = false;
 };
 
+// One first guess of each kind that relabelling tells apart, ascending:
+// without repeats the first code alone, with repeats one of each pattern.
+std::vector<int> canonical_first_guesses(const SearchGame& game);
+
 // Least total over every secret, starting with the guess `first`.
 SearchReport search_optimal(const SearchGame& game, Objective objective, int first,
                             const SearchOptions& options = {});

@@ -302,7 +302,8 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
   const std::vector<std::vector<std::string>> cases = {
       {"--first-answers", "0A1B"}, {"--par", "--out", "x"}, {"--par", "--objective", "named"},
       {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"},
-      {"--positions", "6", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"}};
+      {"--positions", "6", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"},
+      {"--checkpoint", "x"}, {"--mpi", "--max-guesses", "7"}, {"--par", "--mpi"}};
   for (const auto& arguments : cases) {
     const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);
@@ -315,6 +316,23 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
 // that none exists as a proven fact with the fewest that do (exit 1); the
 // worst objective finds the fewest itself.  A limit that is no whole
 // number from 1 to 20, or one given with worst, is a usage error.
+// The search shared among processes is built with MPI only; a build
+// without it says how to get one.
+TEST(Solver, SharingAmongProcessesIsRefusedWithoutMpiOrALimit) {
+  const Finished limited = run(ABGUESS_SOLVE_BINARY, {"--mpi", "--objective", "worst"});
+  EXPECT_EQ(limited.status, 2);
+  EXPECT_EQ(limited.err, "abguess-solve: a limit on guesses is not shared among processes yet: leave out --mpi, or the "
+                         "limit; try --help\n");
+  const Finished alone = run(ABGUESS_SOLVE_BINARY, {"--checkpoint", "x"});
+  EXPECT_EQ(alone.err, "abguess-solve: --checkpoint works with --mpi, the search shared among processes; try --help\n");
+#ifndef SOLVE_HAS_MPI
+  const Finished without = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--mpi"});
+  EXPECT_EQ(without.status, 2);
+  EXPECT_EQ(without.err, "abguess-solve: --mpi needs abguess-solve built with MPI: install Open MPI (apt-get install "
+                         "libopenmpi-dev openmpi-bin), then build with cmake -S . -B build -DABGUESS_MPI=ON; try --help\n");
+#endif
+}
+
 TEST(Solver, KeepsALimitOnGuessesOrProvesThatNoneCan) {
   const Finished within = run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "guessed",
                                                      "--max-guesses", "4"});

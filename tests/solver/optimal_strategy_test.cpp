@@ -332,6 +332,29 @@ TEST(StrategyFileTest, AMissingDecisionIsNamedByItsWholePath) {
 }
 
 // A copy with Windows line ends reads as the original.
+// A tree sent between processes as whole numbers comes back the same, and
+// grafted below another decision it keeps every decision of its own.
+TEST(StrategyTreeNumbers, TravelAndGraftWhole) {
+  const StrategyTree& tree = compiled_optimal_strategy(Rules{}, Objective::Guessed)->tree;
+  const std::vector<std::int32_t> numbers = flattened(tree);
+  EXPECT_EQ(strategy_tree_text(unflattened(numbers), 4), strategy_tree_text(tree, 4));
+  StrategyTree above;
+  above.add(4567);
+  above.nodes[0].next[0] = above.graft(tree);
+  EXPECT_EQ(above.nodes.size(), tree.nodes.size() + 1);
+  // Every decision of the tree, in order, now after 0A0B.
+  std::string expected = ": 4567\n";
+  std::istringstream below(strategy_tree_text(tree, 4));
+  for (std::string line; std::getline(below, line);) expected += "0A0B" + std::string(line[0] == ':' ? "" : " ") + line + "\n";
+  EXPECT_EQ(strategy_tree_text(above, 4), expected);
+  std::vector<std::int32_t> broken = numbers;
+  broken.pop_back();
+  EXPECT_THROW(unflattened(broken), std::invalid_argument);
+  std::vector<std::int32_t> looped = numbers;
+  looped[1] = 0;  // the first decision leading to itself
+  EXPECT_THROW(unflattened(looped), std::invalid_argument);
+}
+
 TEST(StrategyFileTest, ReadsACopyWithWindowsLineEnds) {
   std::string crlf;
   for (const char ch : std::string(SMALL_HEADER) + SMALL_TREE) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);

@@ -1,0 +1,159 @@
+#include "cluster/checkpoint.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace abguess {
+
+namespace {
+
+constexpr std::string_view HEADER = "abguess checkpoint 1";
+
+// FNV-1a over the text: any altered byte changes it.
+std::uint64_t checksum(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::string hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The whole numbers of a line after its first word, exactly `count` of them.
+std::vector<int> numbers_of(std::string_view line, std::size_t count, const std::string& where) {
+  std::vector<int> numbers;
+  std::string_view rest = line.substr(line.find(' ') + 1);
+  while (!rest.empty()) {
+    const std::size_t space = rest.find(' ');
+    const std::string_view word = rest.substr(0, space);
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+      throw std::invalid_argument(where + ": '" + std::string(word) + "' is not a whole number");
+    }
+    numbers.push_back(value);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  }
+  if (numbers.size() != count) {
+    throw std::invalid_argument(where + ": " + std::to_string(count) + " numbers expected, not " +
+                                std::to_string(numbers.size()));
+  }
+  return numbers;
+}
+
+std::string rules_words(const Rules& rules) {
+  return "rules " + std::to_string(rules.positions) + " " + std::to_string(rules.symbols) +
+         (rules.repeats ? " repeats" : " no-repeats");
+}
+
+}  // namespace
+
+std::string checkpoint_text(const Checkpoint& checkpoint) {
+  std::ostringstream text;
+  text << HEADER << '\n' << rules_words(checkpoint.rules) << '\n';
+  text << "objective " << objective_name(checkpoint.objective) << '\n';
+  text << "limit " << (checkpoint.max_guesses ? std::to_string(*checkpoint.max_guesses) : "none") << '\n';
+  for (const CheckpointTask& task : checkpoint.tasks) {
+    text << "task " << task.first << ' ' << task.answer << ' ' << task.second_guess << ' ' << task.cost << ' '
+         << task.budget << ' ' << task.milliseconds << '\n';
+  }
+  const std::string body = text.str();
+  return body + "end " + std::to_string(checkpoint.tasks.size()) + " " + hex(checksum(body)) + "\n";
+}
+
+Checkpoint parse_checkpoint(std::string_view text) {
+  const std::size_t end_at = text.rfind("\nend ");
+  if (end_at == std::string_view::npos || !text.ends_with("\n")) {
+    throw std::invalid_argument("it is cut short: it has no end line");
+  }
+  const std::string_view body = text.substr(0, end_at + 1);
+  const std::string_view end_line = text.substr(end_at + 1, text.size() - end_at - 2);
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = body; !rest.empty();) {
+    const std::size_t newline = rest.find('\n');
+    lines.push_back(rest.substr(0, newline));
+    rest = rest.substr(newline + 1);
+  }
+  if (lines.size() < 4 || lines[0] != HEADER) throw std::invalid_argument("it is not an abguess checkpoint");
+  // The end line: the count of tasks, and the sum of every line before it.
+  const std::size_t space = end_line.rfind(' ');
+  if (space == std::string_view::npos || end_line.substr(space + 1) != hex(checksum(body))) {
+    throw std::invalid_argument("it is altered or damaged: its checksum does not match");
+  }
+  Checkpoint checkpoint;
+  const std::string_view rules = lines[1];
+  const std::string rules_form = "its rules line is not of the form 'rules 4 10 no-repeats'";
+  if (!rules.starts_with("rules ")) throw std::invalid_argument(rules_form);
+  const bool repeats = rules.ends_with(" repeats") && !rules.ends_with(" no-repeats");
+  if (!repeats && !rules.ends_with(" no-repeats")) throw std::invalid_argument(rules_form);
+  const std::vector<int> sizes = numbers_of(rules.substr(0, rules.rfind(' ')), 2, "its rules line");
+  checkpoint.rules = Rules{sizes[0], sizes[1], repeats};
+  if (const auto problem = rules_problem(checkpoint.rules)) throw std::invalid_argument("its rules: " + *problem);
+  const auto objective = lines[2].starts_with("objective ") ? parse_objective(lines[2].substr(10)) : std::nullopt;
+  if (!objective) throw std::invalid_argument("its objective line names no objective guessed or named");
+  checkpoint.objective = *objective;
+  if (lines[3] != "limit none") {
+    if (!lines[3].starts_with("limit ")) throw std::invalid_argument("its limit line is missing");
+    checkpoint.max_guesses = numbers_of(lines[3], 1, "its limit line").front();
+  }
+  for (std::size_t k = 4; k < lines.size(); ++k) {
+    const std::string where = "line " + std::to_string(k + 1);
+    if (!lines[k].starts_with("task ")) throw std::invalid_argument(where + " is not a task");
+    const std::vector<int> n = numbers_of(lines[k], 6, where);
+    checkpoint.tasks.push_back({n[0], n[1], n[2], n[3], n[4], n[5]});
+  }
+  if (numbers_of(end_line.substr(0, space), 1, "its end line").front() != static_cast<int>(checkpoint.tasks.size())) {
+    throw std::invalid_argument("its end line counts other tasks than it holds");
+  }
+  return checkpoint;
+}
+
+std::optional<std::string> checkpoint_mismatch(const Checkpoint& checkpoint, const Rules& rules, Objective objective,
+                                               std::optional<int> max_guesses) {
+  if (checkpoint.rules != rules) return "it is of other rules: " + rules_words(checkpoint.rules);
+  if (checkpoint.objective != objective) {
+    return "it is of the objective " + std::string(objective_name(checkpoint.objective));
+  }
+  if (checkpoint.max_guesses != max_guesses) return "it is of another limit on guesses";
+  return std::nullopt;
+}
+
+std::optional<Checkpoint> load_checkpoint(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (errno == ENOENT) return std::nullopt;
+    throw std::runtime_error(std::strerror(errno));
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw std::runtime_error(std::strerror(errno));
+  return parse_checkpoint(text.str());
+}
+
+void save_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
+    file << checkpoint_text(checkpoint);
+    file.flush();
+    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    throw std::runtime_error("cannot rename " + partial + " to " + path + ": " + std::strerror(errno));
+  }
+}
+
+}  // namespace abguess
