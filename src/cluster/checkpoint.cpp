@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace abguess {
 
@@ -15,9 +16,10 @@ namespace {
 
 constexpr std::string_view HEADER = "abguess checkpoint 1";
 
-// FNV-1a over the text: any altered byte changes it.
-std::uint64_t checksum(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+constexpr std::uint64_t EMPTY_SUM = 0xcbf29ce484222325ull;
+
+// FNV-1a over the text, going on from `hash`: any altered byte changes it.
+std::uint64_t checksum(std::string_view text, std::uint64_t hash = EMPTY_SUM) {
   for (const char c : text) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 0x100000001b3ull;
@@ -58,19 +60,78 @@ std::string rules_words(const Rules& rules) {
          (rules.repeats ? " repeats" : " no-repeats");
 }
 
+std::string head_text(const Checkpoint& checkpoint) {
+  return std::string(HEADER) + '\n' + rules_words(checkpoint.rules) + '\n' + "objective " +
+         std::string(objective_name(checkpoint.objective)) + '\n' + "limit " +
+         (checkpoint.max_guesses ? std::to_string(*checkpoint.max_guesses) : std::string("none")) + '\n';
+}
+
+std::string task_line(const CheckpointTask& task) {
+  return "task " + std::to_string(task.first) + ' ' + std::to_string(task.answer) + ' ' +
+         std::to_string(task.second_guess) + ' ' + std::to_string(task.cost) + ' ' + std::to_string(task.budget) +
+         ' ' + std::to_string(task.milliseconds) + '\n';
+}
+
+std::string end_line(std::size_t tasks, std::uint64_t sum) {
+  return "end " + std::to_string(tasks) + " " + hex(sum) + "\n";
+}
+
+// `text` written whole beside `path`, then renamed over it.
+void replace_file(const std::string& path, std::string_view first, std::string_view second) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
+    file.write(first.data(), static_cast<std::streamsize>(first.size()));
+    file.write(second.data(), static_cast<std::streamsize>(second.size()));
+    file.flush();
+    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    throw std::runtime_error("cannot rename " + partial + " to " + path + ": " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 std::string checkpoint_text(const Checkpoint& checkpoint) {
-  std::ostringstream text;
-  text << HEADER << '\n' << rules_words(checkpoint.rules) << '\n';
-  text << "objective " << objective_name(checkpoint.objective) << '\n';
-  text << "limit " << (checkpoint.max_guesses ? std::to_string(*checkpoint.max_guesses) : "none") << '\n';
-  for (const CheckpointTask& task : checkpoint.tasks) {
-    text << "task " << task.first << ' ' << task.answer << ' ' << task.second_guess << ' ' << task.cost << ' '
-         << task.budget << ' ' << task.milliseconds << '\n';
+  std::string body = head_text(checkpoint);
+  for (const CheckpointTask& task : checkpoint.tasks) body += task_line(task);
+  return body + end_line(checkpoint.tasks.size(), checksum(body));
+}
+
+// How many saving times must pass after a save before the next.
+constexpr int SAVING_TIMES_BETWEEN_SAVES = 10;
+
+CheckpointWriter::CheckpointWriter(std::string path, const Checkpoint& start)
+    : path_(std::move(path)), body_(head_text(start)), tasks_(start.tasks.size()), saved_tasks_(tasks_) {
+  for (const CheckpointTask& task : start.tasks) body_ += task_line(task);
+  sum_ = checksum(body_);
+}
+
+CheckpointWriter::~CheckpointWriter() {
+  try {
+    flush();
+  } catch (const std::exception&) {
+    // Saving failed while ending: the last save stands.
   }
-  const std::string body = text.str();
-  return body + "end " + std::to_string(checkpoint.tasks.size()) + " " + hex(checksum(body)) + "\n";
+}
+
+void CheckpointWriter::add(const CheckpointTask& task) {
+  const std::string line = task_line(task);
+  body_ += line;
+  sum_ = checksum(line, sum_);
+  ++tasks_;
+  if (std::chrono::steady_clock::now() - saved_at_ >= SAVING_TIMES_BETWEEN_SAVES * saving_time_) flush();
+}
+
+void CheckpointWriter::flush() {
+  if (saved_tasks_ == tasks_) return;
+  const auto start = std::chrono::steady_clock::now();
+  replace_file(path_, body_, end_line(tasks_, sum_));
+  saved_at_ = std::chrono::steady_clock::now();
+  saving_time_ = saved_at_ - start;
+  saved_tasks_ = tasks_;
 }
 
 Checkpoint parse_checkpoint(std::string_view text) {
@@ -143,17 +204,7 @@ std::optional<Checkpoint> load_checkpoint(const std::string& path) {
 }
 
 void save_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
-    file << checkpoint_text(checkpoint);
-    file.flush();
-    if (!file) throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    throw std::runtime_error("cannot rename " + partial + " to " + path + ": " + std::strerror(errno));
-  }
+  replace_file(path, checkpoint_text(checkpoint), "");
 }
 
 }  // namespace abguess

@@ -22,6 +22,9 @@
 // while writing leaves the last one.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,5 +71,29 @@ std::optional<Checkpoint> load_checkpoint(const std::string& path);
 // Writes the checkpoint whole beside `path` and renames it over `path`;
 // throws std::runtime_error with the reason when it cannot.
 void save_checkpoint(const std::string& path, const Checkpoint& checkpoint);
+
+// Saves a checkpoint again as tasks are added, without working out its
+// text and sum again.  Saving the whole file for each of thousands of
+// small tasks would take longer than the tasks: a task added less than
+// ten saving times after the last save waits for the next one, or for
+// flush(), so saving takes at most a tenth of the time, and a run killed
+// loses only the tasks of those few milliseconds besides those in progress.
+class CheckpointWriter {
+ public:
+  CheckpointWriter(std::string path, const Checkpoint& start);
+  ~CheckpointWriter();
+  void add(const CheckpointTask& task);
+  // Saves what was added since the last save.
+  void flush();
+
+ private:
+  std::string path_;
+  std::string body_;  // every line before the end line
+  std::uint64_t sum_;
+  std::size_t tasks_;
+  std::size_t saved_tasks_;
+  std::chrono::steady_clock::time_point saved_at_;
+  std::chrono::steady_clock::duration saving_time_{};
+};
 
 }  // namespace abguess

@@ -76,15 +76,16 @@ bool past(const std::optional<std::chrono::steady_clock::time_point>& deadline) 
 class Coordinator {
  public:
   Coordinator(PartedSearch& search, int first, int processes, const SearchOptions& options,
-              const ClusterOptions& cluster, Checkpoint& checkpoint)
-      : search_(search), first_(first), processes_(processes), options_(options), cluster_(cluster),
-        checkpoint_(checkpoint) {}
+              const Checkpoint& checkpoint, CheckpointWriter* writer)
+      : search_(search), first_(first), processes_(processes), options_(options), checkpoint_(checkpoint),
+        writer_(writer) {}
 
   SearchReport run() {
     resume();
     std::thread local([this] { cost_here(); });
     serve_others();
     local.join();
+    if (writer_) writer_->flush();
     const bool cut_short = out_of_time_ || !queue_.empty();
     search_.set_remote([](int task, int owner) { return subtree_from(task, owner + 1); });
     SearchReport report = search_.finish(cut_short);
@@ -129,10 +130,8 @@ class Coordinator {
   void finished(int task, int cost, int budget, int owner, int milliseconds) {
     const std::lock_guard lock(mutex_);
     search_.record(task, cost, budget, owner);
-    if (cluster_.checkpoint.empty()) return;
-    checkpoint_.tasks.push_back(
-        {first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds});
-    save_checkpoint(cluster_.checkpoint, checkpoint_);
+    if (!writer_) return;
+    writer_->add({first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds});
   }
 
   void cost_here() {
@@ -187,8 +186,8 @@ class Coordinator {
   const int first_;
   const int processes_;
   const SearchOptions& options_;
-  const ClusterOptions& cluster_;
-  Checkpoint& checkpoint_;
+  const Checkpoint& checkpoint_;  // as it was read: the tasks solved before
+  CheckpointWriter* writer_;      // nothing: no checkpoint kept
   std::mutex mutex_;
   std::deque<int> queue_;
   std::atomic<bool> out_of_time_{false};
@@ -277,7 +276,9 @@ std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective 
   int processes = 1;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &processes);
-  Checkpoint checkpoint = opened_checkpoint(rank, game, objective, options, cluster);
+  const Checkpoint checkpoint = opened_checkpoint(rank, game, objective, options, cluster);
+  std::optional<CheckpointWriter> writer;
+  if (rank == 0 && !cluster.checkpoint.empty()) writer.emplace(cluster.checkpoint, checkpoint);
   SearchOptions each = options;
   each.threads = 1;
   each.progress = nullptr;
@@ -295,7 +296,7 @@ std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective 
       work(search);
       continue;
     }
-    SearchReport report = Coordinator(search, first, processes, each, cluster, checkpoint).run();
+    SearchReport report = Coordinator(search, first, processes, each, checkpoint, writer ? &*writer : nullptr).run();
     positions += report.positions;
     lower_bound = std::min(lower_bound, report.lower_bound);
     if (options.first_done) options.first_done(first, report);

@@ -99,5 +99,29 @@ TEST(Checkpoint, IsSavedWholeAndLoadedBack) {
   EXPECT_THROW(save_checkpoint("/nonexistent-folder/checkpoint.txt", sample()), std::runtime_error);
 }
 
+// Tasks added one by one make the file the whole checkpoint once flushed,
+// and every save on the way is a whole checkpoint too.
+TEST(Checkpoint, AWriterSavesTheTasksAddedOneByOne) {
+  const std::string path = ::testing::TempDir() + "abguess_checkpoint_writer_test.txt";
+  std::remove(path.c_str());
+  Checkpoint all = sample();
+  {
+    CheckpointWriter writer(path, Checkpoint{all.rules, all.objective, all.max_guesses, {all.tasks[0]}});
+    for (int k = 0; k < 500; ++k) {
+      const CheckpointTask task{1, k % 14, k, 100 + k, 200, k % 3};
+      all.tasks.push_back(task);
+      writer.add(task);
+      if (k % 100 == 0) {
+        const auto saved = load_checkpoint(path);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_LE(saved->tasks.size(), all.tasks.size());
+      }
+    }
+    writer.flush();
+    EXPECT_EQ(load_checkpoint(path)->tasks.size(), 501u);
+  }
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace abguess
