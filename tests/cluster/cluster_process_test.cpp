@@ -81,6 +81,21 @@ TEST(SharedSearchOfTheDefaultGame, WritesTheCompiledInStrategy) {
             text_of(std::string(ABGUESS_DATA_DIR) + "/optimal_guessed.txt"));
 }
 
+// Cut short by --time, the processes stop together and process 0 writes
+// the best strategy found with its proven bound; the file plays its total.
+TEST(SharedSearchOfTheDefaultGame, CutShortWritesTheBestFoundWithItsBound) {
+  const std::string path = ::testing::TempDir() + "abguess_cluster_cut_short.txt";
+  const Finished cut = run(MPIEXEC_BINARY, mpirun_arguments(2, {"--objective", "guessed", "--time", "1", "--out", path}));
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::size_t at = cut.out.find("best total found: ");
+  ASSERT_NE(at, std::string::npos) << cut.out;
+  EXPECT_NE(cut.out.find("proven lower bound: "), std::string::npos) << cut.out;
+  const std::string total = cut.out.substr(at + 18, cut.out.find(' ', at + 18) - at - 18);
+  const Finished played = run(ABGUESS_EVAL_BINARY, {"--strategy", path});
+  EXPECT_NE(played.out.find("(" + total + " in all)\nnamed without"), std::string::npos) << played.out;
+  std::remove(path.c_str());
+}
+
 // Stopped midway (Ctrl-C to mpirun), the run has kept what it solved; run
 // again with the same checkpoint it starts from there and ends with the
 // same strategy.  A checkpoint of other rules is refused, whole.
