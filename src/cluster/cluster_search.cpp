@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -33,8 +35,11 @@ enum Tag : int {
 };
 enum ResultStatus : int { COSTED = 0, OUT_OF_TIME = 1 };
 constexpr int NO_TASK = -1;
-// A result: task, cost, budget, status, milliseconds.
-constexpr int RESULT_NUMBERS = 5;
+constexpr int WHOLE_TASK = -1;  // work on a whole task, not one part of it
+// A result: task, cost, budget, status, milliseconds, answer.
+constexpr int RESULT_NUMBERS = 6;
+// Work handed out: task, budget, answer.
+constexpr int TASK_NUMBERS = 3;
 
 int milliseconds_since(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(
@@ -72,29 +77,54 @@ bool past(const std::optional<std::chrono::steady_clock::time_point>& deadline) 
   return deadline && std::chrono::steady_clock::now() >= *deadline;
 }
 
-// Process 0: hands out the tasks of one first guess and costs them too.
+// A piece of work: a task, or with `answer` one part its second guess
+// leaves (a task split further).
+struct Work {
+  int task = NO_TASK;
+  int answer = WHOLE_TASK;
+  int budget = 0;
+};
+
+// The first task of a part this large (a share of every code) is split by
+// the answers to its second guess: that guess is the likeliest best, whose
+// every part must be solved exactly, and as one task it would hold up the
+// whole search (the default game: 4 of its 9 seconds).
+constexpr int SPLIT_SHARE = 16;
+
+// Process 0: hands out the work of one first guess and does some too.
 class Coordinator {
  public:
-  Coordinator(PartedSearch& search, int first, int processes, const SearchOptions& options,
+  Coordinator(PartedSearch& search, const SearchGame& game, int first, int processes, const SearchOptions& options,
               const Checkpoint& checkpoint, CheckpointWriter* writer)
-      : search_(search), first_(first), processes_(processes), options_(options), checkpoint_(checkpoint),
-        writer_(writer) {}
+      : search_(search), game_(game), first_(first), processes_(processes), options_(options),
+        checkpoint_(checkpoint), writer_(writer) {}
 
   SearchReport run() {
     resume();
-    std::thread local([this] { cost_here(); });
+    std::thread local([this] { work_here(); });
     serve_others();
     local.join();
     if (writer_) writer_->flush();
     const bool cut_short = out_of_time_ || !queue_.empty();
-    search_.set_remote([](int task, int owner) { return subtree_from(task, owner + 1); });
+    search_.set_remote([this](int task, int owner) { return written_below(task, owner); });
     SearchReport report = search_.finish(cut_short);
     for (int rank = 1; rank < processes_; ++rank) send(nullptr, 0, rank, DONE);
     return report;
   }
 
  private:
-  // Tasks the checkpoint holds are recorded as solved here; the rest wait.
+  // A task split further: its parts' costs and who solved each.
+  struct Split {
+    std::vector<int> answers;
+    std::vector<int> costs;
+    std::vector<int> ranks;
+    int left = 0;
+  };
+  // PartedSearch's owner of a split task, past every process's.
+  static constexpr int SPLIT_OWNER = 1 << 20;
+
+  // Tasks the checkpoint holds are recorded as solved here; the rest wait,
+  // the first of each large part split.
   void resume() {
     std::vector<bool> done(static_cast<std::size_t>(search_.task_count()), false);
     for (const CheckpointTask& kept : checkpoint_.tasks) {
@@ -106,8 +136,22 @@ class Coordinator {
       done[static_cast<std::size_t>(task)] = true;
       search_.record(task, kept.cost, kept.budget, LOCAL_OWNER);
     }
+    std::vector<bool> part_seen(static_cast<std::size_t>(game_.answer_classes()), false);
     for (int task = 0; task < search_.task_count(); ++task) {
-      if (!done[static_cast<std::size_t>(task)]) queue_.push_back(task);
+      const int part = search_.task_answer(task);
+      const bool first_of_part = !part_seen[static_cast<std::size_t>(part)];
+      part_seen[static_cast<std::size_t>(part)] = true;
+      if (done[static_cast<std::size_t>(task)]) continue;
+      if (first_of_part && search_.task_part_size(task) * SPLIT_SHARE >= game_.size()) {
+        Split& split = splits_[task];
+        split.answers = search_.subpart_answers(task);
+        split.costs.assign(split.answers.size(), 0);
+        split.ranks.assign(split.answers.size(), 0);
+        split.left = static_cast<int>(split.answers.size());
+        for (const int answer : split.answers) queue_.push_back({task, answer, 0});
+      } else {
+        queue_.push_back({task, WHOLE_TASK, 0});
+      }
     }
   }
 
@@ -118,28 +162,50 @@ class Coordinator {
     return NO_TASK;
   }
 
-  // The next task with its budget; none once all are out or time is up.
-  std::optional<std::array<int, 2>> next_task() {
+  // The next work with its budget; none once all is out or time is up.
+  std::optional<Work> next_work() {
     const std::lock_guard lock(mutex_);
     if (queue_.empty() || past(options_.deadline)) return std::nullopt;
-    const int task = queue_.front();
+    Work work = queue_.front();
     queue_.pop_front();
-    return std::array<int, 2>{task, search_.budget_of(task)};
+    work.budget = work.answer == WHOLE_TASK ? search_.budget_of(work.task) : 0;
+    return work;
   }
 
-  void finished(int task, int cost, int budget, int owner, int milliseconds) {
+  // A piece of work done by process `rank` in `milliseconds`.
+  void finished(const Work& work, int cost, int rank, int milliseconds) {
     const std::lock_guard lock(mutex_);
-    search_.record(task, cost, budget, owner);
-    if (!writer_) return;
-    writer_->add({first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds});
+    if (work.answer == WHOLE_TASK) {
+      record(work.task, cost, work.budget, rank == 0 ? LOCAL_OWNER : rank, milliseconds);
+      return;
+    }
+    Split& split = splits_.at(work.task);
+    const auto at = static_cast<std::size_t>(
+        std::find(split.answers.begin(), split.answers.end(), work.answer) - split.answers.begin());
+    split.costs[at] = cost;
+    split.ranks[at] = rank;
+    split_milliseconds_[work.task] += milliseconds;
+    // Its parts solved exactly, the task's cost is exact whatever the budget.
+    if (--split.left == 0) {
+      record(work.task, search_.cost_from_subparts(work.task, split.costs), BEYOND_LIMIT, SPLIT_OWNER,
+             split_milliseconds_[work.task]);
+    }
   }
 
-  void cost_here() {
-    while (const auto task = next_task()) {
+  void record(int task, int cost, int budget, int owner, int milliseconds) {
+    search_.record(task, cost, budget, owner);
+    if (writer_) {
+      writer_->add({first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds});
+    }
+  }
+
+  void work_here() {
+    while (const auto work = next_work()) {
       try {
         const auto start = std::chrono::steady_clock::now();
-        const int cost = search_.cost_of((*task)[0], (*task)[1]);
-        finished((*task)[0], cost, (*task)[1], LOCAL_OWNER, milliseconds_since(start));
+        const int cost = work->answer == WHOLE_TASK ? search_.cost_of(work->task, work->budget)
+                                                    : search_.solve_subpart(work->task, work->answer);
+        finished(*work, cost, 0, milliseconds_since(start));
       } catch (const SearchInterrupted&) {
         out_of_time_ = true;
         return;
@@ -154,26 +220,44 @@ class Coordinator {
       MPI_Status status;
       receive(result.data(), RESULT_NUMBERS, MPI_ANY_SOURCE, RESULT, &status);
       if (result[0] != NO_TASK) {
+        const Work done{result[0], result[5], result[2]};
         if (result[3] == COSTED) {
-          finished(result[0], result[1], result[2], status.MPI_SOURCE, result[4]);
+          finished(done, result[1], status.MPI_SOURCE, result[4]);
         } else {
           out_of_time_ = true;
           const std::lock_guard lock(mutex_);
-          queue_.push_front(result[0]);
+          queue_.push_front(done);
         }
       }
-      std::array<int, 2> reply{NO_TASK, 0};
-      if (const auto task = next_task()) {
-        reply = *task;
+      std::array<int, TASK_NUMBERS> reply{NO_TASK, 0, WHOLE_TASK};
+      if (const auto work = next_work()) {
+        reply = {work->task, work->budget, work->answer};
       } else {
         --working;
       }
-      send(reply.data(), 2, status.MPI_SOURCE, TASK);
+      send(reply.data(), TASK_NUMBERS, status.MPI_SOURCE, TASK);
     }
   }
 
-  static StrategyTree subtree_from(int task, int rank) {
-    send(&task, 1, rank, EXTRACT);
+  // The decisions below a task's part after its second guess, written by
+  // the process that costed it, or for a split task put together from
+  // those each of its parts' solvers writes.
+  StrategyTree written_below(int task, int owner) {
+    if (owner < SPLIT_OWNER - 1) return subtree_from(task, WHOLE_TASK, owner + 1);
+    const Split& split = splits_.at(task);
+    std::vector<std::pair<int, StrategyTree>> below;
+    for (std::size_t k = 0; k < split.answers.size(); ++k) {
+      const int answer = split.answers[k];
+      below.emplace_back(answer, split.ranks[k] == 0 ? search_.subpart_subtree(task, answer)
+                                                     : subtree_from(task, answer, split.ranks[k]));
+    }
+    std::sort(below.begin(), below.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return search_.assembled(task, below);
+  }
+
+  static StrategyTree subtree_from(int task, int answer, int rank) {
+    const std::array<int, 2> asked{task, answer};
+    send(asked.data(), 2, rank, EXTRACT);
     const MPI_Status status = probe(rank, SUBTREE);
     int count = 0;
     MPI_Get_count(&status, MPI_INT32_T, &count);
@@ -183,31 +267,37 @@ class Coordinator {
   }
 
   PartedSearch& search_;
+  const SearchGame& game_;
   const int first_;
   const int processes_;
   const SearchOptions& options_;
   const Checkpoint& checkpoint_;  // as it was read: the tasks solved before
   CheckpointWriter* writer_;      // nothing: no checkpoint kept
   std::mutex mutex_;
-  std::deque<int> queue_;
+  std::deque<Work> queue_;
+  std::map<int, Split> splits_;
+  std::map<int, int> split_milliseconds_;
   std::atomic<bool> out_of_time_{false};
 };
 
-// Every other process: costs the tasks it is handed, then writes the
+// Every other process: does the work it is handed, then writes the
 // decisions process 0 asks for, until the first guess is done.
 void work(PartedSearch& search) {
-  std::array<int, RESULT_NUMBERS> result{NO_TASK, 0, 0, COSTED, 0};
+  std::array<int, RESULT_NUMBERS> result{NO_TASK, 0, 0, COSTED, 0, WHOLE_TASK};
   for (;;) {
     send(result.data(), RESULT_NUMBERS, 0, RESULT);
-    std::array<int, 2> task{};
-    receive(task.data(), 2, 0, TASK, MPI_STATUS_IGNORE);
-    if (task[0] == NO_TASK) break;
+    std::array<int, TASK_NUMBERS> given{};
+    receive(given.data(), TASK_NUMBERS, 0, TASK, MPI_STATUS_IGNORE);
+    const int task = given[0];
+    const int budget = given[1];
+    const int answer = given[2];
+    if (task == NO_TASK) break;
     const auto start = std::chrono::steady_clock::now();
     try {
-      const int cost = search.cost_of(task[0], task[1]);
-      result = {task[0], cost, task[1], COSTED, milliseconds_since(start)};
+      const int cost = answer == WHOLE_TASK ? search.cost_of(task, budget) : search.solve_subpart(task, answer);
+      result = {task, cost, budget, COSTED, milliseconds_since(start), answer};
     } catch (const SearchInterrupted&) {
-      result = {task[0], 0, 0, OUT_OF_TIME, 0};
+      result = {task, 0, budget, OUT_OF_TIME, 0, answer};
     }
   }
   for (;;) {
@@ -216,9 +306,11 @@ void work(PartedSearch& search) {
       MPI_Recv(nullptr, 0, MPI_INT32_T, 0, DONE, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
       return;
     }
-    int task = 0;
-    MPI_Recv(&task, 1, MPI_INT32_T, 0, EXTRACT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-    const std::vector<std::int32_t> numbers = flattened(search.subtree(task));
+    std::array<int, 2> asked{};
+    MPI_Recv(asked.data(), 2, MPI_INT32_T, 0, EXTRACT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    const StrategyTree tree =
+        asked[1] == WHOLE_TASK ? search.subtree(asked[0]) : search.subpart_subtree(asked[0], asked[1]);
+    const std::vector<std::int32_t> numbers = flattened(tree);
     send(numbers.data(), static_cast<int>(numbers.size()), 0, SUBTREE);
   }
 }
@@ -296,7 +388,8 @@ std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective 
       work(search);
       continue;
     }
-    SearchReport report = Coordinator(search, first, processes, each, checkpoint, writer ? &*writer : nullptr).run();
+    SearchReport report =
+        Coordinator(search, game, first, processes, each, checkpoint, writer ? &*writer : nullptr).run();
     positions += report.positions;
     lower_bound = std::min(lower_bound, report.lower_bound);
     if (options.first_done) options.first_done(first, report);

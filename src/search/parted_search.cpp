@@ -62,6 +62,60 @@ class PartedSearch::Impl {
     return true;
   }
   int task_count() const { return static_cast<int>(tasks_.size()); }
+
+  // A task split further: the parts its second guess leaves, by answer.
+  std::vector<std::vector<CodeIndex>> subparts(int task) const {
+    const Task& t = tasks_[static_cast<std::size_t>(task)];
+    std::vector<std::vector<CodeIndex>> by_answer(static_cast<std::size_t>(game_.answer_classes()));
+    for (const CodeIndex c : parts_[t.answer].codes) {
+      by_answer[static_cast<std::size_t>(game_.answer(t.second_guess, c))].push_back(c);
+    }
+    // Guessed, the code the second guess finds needs nothing more.
+    if (objective_ == Objective::Guessed) by_answer[static_cast<std::size_t>(game_.exact_class())].clear();
+    return by_answer;
+  }
+  std::vector<int> subpart_answers(int task) const {
+    const auto by_answer = subparts(task);
+    std::vector<int> answers;
+    for (int b = 0; b < game_.answer_classes(); ++b) {
+      if (!by_answer[static_cast<std::size_t>(b)].empty()) answers.push_back(b);
+    }
+    std::stable_sort(answers.begin(), answers.end(), [&by_answer](int x, int y) {
+      return by_answer[static_cast<std::size_t>(x)].size() > by_answer[static_cast<std::size_t>(y)].size();
+    });
+    return answers;
+  }
+  int solve_subpart(int task, int answer, int worker) {
+    const std::vector<CodeIndex> codes = subparts(task)[static_cast<std::size_t>(answer)];
+    std::vector<int> h{first_, task_guess(task)};
+    // The parts limit the task's guess is costed with: no part of the part
+    // splits into more parts than the part does.
+    const int parts_limit = parts_[task_answer(task)].parts_limit;
+    return searchers_[worker]->solve(codes.data(), static_cast<int>(codes.size()), UNBOUNDED, parts_limit, h, nullptr);
+  }
+  int cost_from_subparts(int task, const std::vector<int>& costs) const {
+    int total = task_part_size(task);
+    for (const int cost : costs) total += cost;
+    return total;
+  }
+  StrategyTree subpart_subtree(int task, int answer, int worker) {
+    const std::vector<CodeIndex> codes = subparts(task)[static_cast<std::size_t>(answer)];
+    std::vector<int> h{first_, task_guess(task)};
+    SetSearch& search = *searchers_[worker];
+    search.set_deadline(std::nullopt);
+    search.set_stop(nullptr);
+    StrategyTree tree;
+    search.extract(codes.data(), static_cast<int>(codes.size()), h, tree);
+    return tree;
+  }
+  StrategyTree assembled(int task, const std::vector<std::pair<int, StrategyTree>>& below) const {
+    StrategyTree tree;
+    tree.add(game_.code(task_guess(task)));
+    for (const auto& [answer, subtree] : below) {
+      tree.nodes[0].next[game_.score(static_cast<AnswerClass>(answer))] = tree.graft(subtree);
+    }
+    return tree;
+  }
   int task_answer(int task) const { return tasks_[static_cast<std::size_t>(task)].answer; }
   int task_guess(int task) const { return tasks_[static_cast<std::size_t>(task)].second_guess; }
   int task_part_size(int task) const { return size_of(task_answer(task)); }
@@ -299,6 +353,17 @@ int PartedSearch::budget_of(int task) const { return impl_->budget_of(task); }
 int PartedSearch::cost_of(int task, int budget, int worker) { return impl_->cost_of(task, budget, worker); }
 void PartedSearch::record(int task, int cost, int budget, int owner) { impl_->record_result(task, cost, budget, owner); }
 StrategyTree PartedSearch::subtree(int task, int worker) { return impl_->subtree(task, worker); }
+std::vector<int> PartedSearch::subpart_answers(int task) const { return impl_->subpart_answers(task); }
+int PartedSearch::solve_subpart(int task, int answer, int worker) { return impl_->solve_subpart(task, answer, worker); }
+int PartedSearch::cost_from_subparts(int task, const std::vector<int>& costs) const {
+  return impl_->cost_from_subparts(task, costs);
+}
+StrategyTree PartedSearch::subpart_subtree(int task, int answer, int worker) {
+  return impl_->subpart_subtree(task, answer, worker);
+}
+StrategyTree PartedSearch::assembled(int task, const std::vector<std::pair<int, StrategyTree>>& below) const {
+  return impl_->assembled(task, below);
+}
 void PartedSearch::set_remote(RemoteSubtree remote) { impl_->set_remote(std::move(remote)); }
 SearchReport PartedSearch::finish(bool cut_short) { return impl_->finish(cut_short); }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "search/search.h"
 
@@ -49,6 +51,17 @@ class PartedSearch {
   // What this process's search `worker` writes below the task's part after
   // its second guess.
   StrategyTree subtree(int task, int worker = 0);
+
+  // A task split further, each part its second guess leaves a task of its
+  // own (for the largest tasks, which would otherwise hold up the rest):
+  // the answers whose parts need deciding, largest first; a part's exact
+  // cost; the task's cost from them; the decisions below a part; and the
+  // decisions below the task's part put together from those.
+  std::vector<int> subpart_answers(int task) const;
+  int solve_subpart(int task, int answer, int worker = 0);
+  int cost_from_subparts(int task, const std::vector<int>& costs) const;
+  StrategyTree subpart_subtree(int task, int answer, int worker = 0);
+  StrategyTree assembled(int task, const std::vector<std::pair<int, StrategyTree>>& below) const;
   // Where the decisions of parts costed by other processes come from.
   void set_remote(RemoteSubtree remote);
   // The report once every task is recorded, or when cut short the best
