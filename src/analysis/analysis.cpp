@@ -10,6 +10,24 @@
 
 namespace abguess {
 
+namespace {
+
+// A deadline on the shared search, lifted however the search ends.
+class SharedDeadline {
+ public:
+  SharedDeadline(SharedSearch& shared, Analysis::Clock::time_point deadline) : shared_(shared) {
+    shared_.set_deadline(deadline);
+  }
+  ~SharedDeadline() { shared_.set_deadline(std::nullopt); }
+  SharedDeadline(const SharedDeadline&) = delete;
+  SharedDeadline& operator=(const SharedDeadline&) = delete;
+
+ private:
+  SharedSearch& shared_;
+};
+
+}  // namespace
+
 class Analysis::Engine {
  public:
   Engine(Objective objective, const Rules& rules, int threads, std::optional<int> max_guesses)
@@ -148,11 +166,7 @@ NextGuess Analysis::Engine::searched_value(const CodeSet& set, std::span<const R
   const int n = static_cast<int>(codes.size());
   std::vector<int> history = search_history(rows);
   const Clock::time_point fallback_end = deadline + FALLBACK_TIME;
-  struct DeadlineScope {
-    SharedSearch& shared;
-    ~DeadlineScope() { shared.set_deadline(std::nullopt); }
-  } scope{shared_};
-  shared_.set_deadline(deadline);
+  const SharedDeadline scope(shared_, deadline);
   try {
     const int total = shared_.solve(codes.data(), n, history);
     if (past_limit(total)) return NextGuess{space_.code_at(codes.front()), {PAST_LIMIT, PAST_LIMIT}, 0};
@@ -233,11 +247,7 @@ std::optional<bool> Analysis::Engine::keeps_limit(std::span<const Row> rows, Clo
   const CodeSet set = codes_fitting(rows, rules_);
   std::vector<CodeIndex> codes = indices_in(set);
   std::vector<int> history = search_history(rows);
-  struct DeadlineScope {
-    SharedSearch& shared;
-    ~DeadlineScope() { shared.set_deadline(std::nullopt); }
-  } scope{shared_};
-  shared_.set_deadline(deadline);
+  const SharedDeadline scope(shared_, deadline);
   try {
     return search_.finishes_within(codes.data(), static_cast<int>(codes.size()), *guesses_left(rows), history);
   } catch (const SearchInterrupted&) {
@@ -259,15 +269,11 @@ std::optional<SureFinish> Analysis::Engine::sure_finish(const CodeSet& set, std:
     more = best->worst;
     guess = best->guess;
   }
+  const SharedDeadline scope(shared_, deadline);
   struct BudgetScope {
-    SharedSearch& shared;
     SetSearch& search;
-    ~BudgetScope() {
-      search.set_reach_budget(std::nullopt);
-      shared.set_deadline(std::nullopt);
-    }
-  } scope{shared_, search_};
-  shared_.set_deadline(deadline);
+    ~BudgetScope() { search.set_reach_budget(std::nullopt); }
+  } budget{search_};
   search_.set_reach_budget(SURE_FINISH_STEPS);
   bool fewest = true;
   try {

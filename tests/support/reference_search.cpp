@@ -76,71 +76,21 @@ class PlainSearch {
   std::unordered_map<std::vector<int>, std::int64_t, SetHash> costs_;
 };
 
-// cost(S, d): the same definition with d guesses left, a guess taking one;
-// a set that cannot be finished within them has no cost (-1).
+// cost(S, d): the same definition with d guesses left, a guess taking one,
+// as the least total within them and, of the strategies reaching it, the
+// fewest secrets that take all d: a pair compared total first; NONE when
+// the set cannot be finished within them.
 class PlainLimitedSearch {
  public:
   PlainLimitedSearch(const SearchGame& game, Objective objective) : plain_(game, objective), game_(game),
                                                                    objective_(objective) {}
 
-  // Guessing g first, then the best within the guesses left; -1 when that
-  // does not finish.
-  std::int64_t guess_cost(const std::vector<int>& set, int g, int guesses) {
-    if (guesses == 0) return -1;
-    std::int64_t total = static_cast<std::int64_t>(set.size());
-    for (const auto& part : plain_.split(g, set)) {
-      const std::int64_t below = cost(part, guesses - 1);
-      if (below < 0) return -1;
-      total += below;
-    }
-    return total;
-  }
-
-  std::int64_t cost(const std::vector<int>& set, int guesses) {
-    if (set.empty()) return 0;
-    if (set.size() == 1 && objective_ == Objective::Named) return 0;
-    if (guesses == 0) return -1;
-    if (set.size() == 1) return 1;
-    const auto key = std::make_pair(set, guesses);
-    const auto known = costs_.find(key);
-    if (known != costs_.end()) return known->second;
-    std::int64_t best = -1;
-    for (int g = 0; g < game_.size(); ++g) {
-      if (plain_.answers_alike(g, set)) continue;
-      std::int64_t total = static_cast<std::int64_t>(set.size());
-      for (const auto& part : plain_.split(g, set)) {
-        const std::int64_t below = cost(part, guesses - 1);
-        if (below < 0) {
-          total = -1;
-          break;
-        }
-        total += below;
-      }
-      if (total >= 0 && (best < 0 || total < best)) best = total;
-    }
-    costs_[key] = best;
-    return best;
-  }
-
- private:
-  PlainSearch plain_;
-  const SearchGame& game_;
-  Objective objective_;
-  std::map<std::pair<std::vector<int>, int>, std::int64_t> costs_;
-};
-
-// The least total within d guesses, and of the strategies reaching it the
-// fewest secrets that take all d: a pair compared total first.
-class PlainFewestAtLast {
- public:
-  PlainFewestAtLast(const SearchGame& game, Objective objective) : plain_(game, objective), game_(game),
-                                                                  objective_(objective) {}
-
   using Figure = std::pair<std::int64_t, std::int64_t>;  // total, secrets at the last guess
   static constexpr Figure NONE{-1, -1};
 
+  // A guess that learns nothing is a guess wasted, never the best.
   Figure guess_cost(const std::vector<int>& set, int g, int guesses) {
-    if (guesses == 0 || plain_.answers_alike(g, set)) return NONE;
+    if (guesses == 0) return NONE;
     Figure figure{static_cast<std::int64_t>(set.size()), 0};
     // Guessed, the code guessed is found by this guess: at the last one
     // when none is left after it.
@@ -183,7 +133,7 @@ class PlainFewestAtLast {
 
 std::pair<std::int64_t, std::int64_t> plain_fewest_at_last(const SearchGame& game, Objective objective, int first,
                                                            int guesses) {
-  PlainFewestAtLast search(game, objective);
+  PlainLimitedSearch search(game, objective);
   std::vector<int> all(game.size());
   for (int c = 0; c < game.size(); ++c) all[c] = c;
   return search.guess_cost(all, first, guesses);
@@ -193,25 +143,25 @@ std::int64_t plain_least_total_within(const SearchGame& game, Objective objectiv
   PlainLimitedSearch search(game, objective);
   std::vector<int> all(game.size());
   for (int c = 0; c < game.size(); ++c) all[c] = c;
-  return search.cost(all, guesses);
+  return search.cost(all, guesses).first;
 }
 
 std::int64_t plain_set_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set,
                                    int guesses) {
   PlainLimitedSearch search(game, objective);
-  return search.cost(set, guesses);
+  return search.cost(set, guesses).first;
 }
 
 std::int64_t plain_guess_cost_within(const SearchGame& game, Objective objective, const std::vector<int>& set, int g,
                                      int guesses) {
   PlainLimitedSearch search(game, objective);
-  return search.guess_cost(set, g, guesses);
+  return search.guess_cost(set, g, guesses).first;
 }
 
 int plain_fewest_sure_guesses(const SearchGame& game, Objective objective, const std::vector<int>& set) {
   PlainLimitedSearch search(game, objective);
   for (int guesses = 0;; ++guesses) {
-    if (search.cost(set, guesses) >= 0) return guesses;
+    if (search.cost(set, guesses).first >= 0) return guesses;
   }
 }
 
