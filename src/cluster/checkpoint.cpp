@@ -42,7 +42,12 @@ std::vector<int> numbers_of(std::string_view line, std::size_t count, const std:
     const std::string_view word = rest.substr(0, space);
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+    // Written as they are written: no sign but a minus, no leading zero.
+    const bool negative = word.starts_with('-');
+    const std::string_view digits = negative ? word.substr(1) : word;
+    const bool as_written =
+        !digits.empty() && (digits.size() == 1 || digits.front() != '0') && !(negative && digits == "0");
+    if (error != std::errc() || end != word.data() + word.size() || word.empty() || !as_written) {
       throw std::invalid_argument(where + ": '" + std::string(word) + "' is not a whole number");
     }
     numbers.push_back(value);
@@ -168,6 +173,9 @@ Checkpoint parse_checkpoint(std::string_view text) {
   if (lines[3] != "limit none") {
     if (!lines[3].starts_with("limit ")) throw std::invalid_argument("its limit line is missing");
     checkpoint.max_guesses = numbers_of(lines[3], 1, "its limit line").front();
+    if (*checkpoint.max_guesses < 1 || *checkpoint.max_guesses > MOST_GUESSES_LIMIT) {
+      throw std::invalid_argument("its limit line allows no number of guesses a search takes");
+    }
   }
   for (std::size_t k = 4; k < lines.size(); ++k) {
     const std::string where = "line " + std::to_string(k + 1);

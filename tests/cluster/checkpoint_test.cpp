@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ATaskDropped", replaced(WHOLE, "task 0 4 19 1500 1500 12\n", ""),
                "it is altered or damaged: its checksum does not match"},
         Damage{"TheCountAltered", replaced(WHOLE, "end 3 ", "end 2 "), "its end line counts other tasks than it holds"},
-        Damage{"NotACheckpoint", "# A strategy\nend 0 0\n", "it is not an abguess checkpoint"}),
+        Damage{"NotACheckpoint", "# A strategy\nend 0 0\n", "it is not an abguess checkpoint"},
+        Damage{"ALeadingZero", replaced(WHOLE, "end 3 ", "end 03 "), "its end line: '03' is not a whole number"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Checkpoint, ResumesOnlyTheSearchItIsOf) {
