@@ -10,11 +10,11 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <utility>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cluster/checkpoint.h"
@@ -165,7 +165,8 @@ class Coordinator {
   // The next work with its budget; none once all is out or time is up.
   std::optional<Work> next_work() {
     const std::lock_guard lock(mutex_);
-    if (queue_.empty() || past(options_.deadline)) return std::nullopt;
+    const bool stopped = options_.stop != nullptr && options_.stop->load();
+    if (queue_.empty() || stopped || past(options_.deadline)) return std::nullopt;
     Work work = queue_.front();
     queue_.pop_front();
     work.budget = work.answer == WHOLE_TASK ? search_.budget_of(work.task) : 0;
