@@ -20,6 +20,7 @@
 #include "analysis/adversary.h"
 #include "programs/command_line.h"
 #include "search/early_positions.h"
+#include "search/proof_estimate.h"
 #ifdef ABGUESS_MPI
 #include "cluster/cluster_search.h"
 #endif
@@ -54,6 +55,7 @@ struct Options {
   bool mpi = false;                // --mpi: shared among the processes of an MPI job
   std::string checkpoint_path;     // --checkpoint: solved tasks kept there
   int processes = 0;               // under --mpi, the processes of the job
+  std::optional<int> estimate_samples;  // --estimate: sets sampled of each size
 };
 
 // The search of a whole strategy, on this process's threads or shared
@@ -174,9 +176,17 @@ std::optional<std::string> unused_option(const Options& options, const CLI::App&
   if (options.par) {
     if (const auto name =
             first_given({"--out", "--early-positions", "--first-answers", "--objective", "--threads", "--time",
-                         "--max-guesses", "--mpi", "--checkpoint"})) {
+                         "--max-guesses", "--mpi", "--checkpoint", "--estimate"})) {
       return *name + " does nothing with --par; leave it out";
     }
+    return std::nullopt;
+  }
+  if (options.estimate_samples) {
+    if (const auto name = first_given({"--out", "--early-positions", "--first-answers", "--max-guesses", "--mpi",
+                                       "--checkpoint"})) {
+      return *name + " does nothing with --estimate; leave it out";
+    }
+    if (options.worst) return "--objective worst does nothing with --estimate; use guessed or named";
     return std::nullopt;
   }
   if (!options.early_path.empty()) {
@@ -370,6 +380,64 @@ int find_strategy(const Options& options, const abguess::CommandLine& command_li
   return command_line.finish_writing(EXIT_DONE);
 }
 
+// Seconds as a reader takes them in: hours past a few hours.
+std::string work_text(double seconds) {
+  char text[64];
+  if (seconds >= 3 * 3600.0) {
+    std::snprintf(text, sizeof text, "%.3g core-hours", seconds / 3600.0);
+  } else {
+    std::snprintf(text, sizeof text, "%.3g s", seconds);
+  }
+  return text;
+}
+
+void print_estimate(const abguess::ProofEstimate& estimate) {
+  std::printf("first guesses: %d; second guesses at their parts: %lld; sets after two answers: %lld\n",
+              estimate.first_guesses, static_cast<long long>(estimate.tasks), static_cast<long long>(estimate.sets));
+  std::printf("%-11s %10s %7s %7s %11s %10s %16s\n", "codes", "sets", "solved", "capped", "mean codes", "mean time",
+              "time of the sets");
+  for (const abguess::SizeGroupEstimate& group : estimate.groups) {
+    if (group.sets == 0) continue;
+    const std::string codes = group.smallest == group.largest
+                                  ? std::to_string(group.smallest)
+                                  : std::to_string(group.smallest) + "-" + std::to_string(group.largest);
+    std::printf("%-11s %10lld %7d %7d %11.1f %9.4fs %16s\n", codes.c_str(), static_cast<long long>(group.sets),
+                group.sampled - group.capped, group.capped, group.sampled_codes, group.sampled_seconds,
+                work_text(group.seconds).c_str());
+  }
+  if (estimate.growth) {
+    std::printf("growth of the largest groups solved whole: time = %.3g * codes^%.2f s\n", estimate.growth->factor,
+                estimate.growth->exponent);
+  }
+  std::printf("every set after two answers solved exactly, one at a time: %s", work_text(estimate.seconds).c_str());
+  if (estimate.at_least_seconds < estimate.seconds) {
+    std::printf(" (at least %s, the sets stopped at the cap counted at the cap)", work_text(estimate.at_least_seconds).c_str());
+  }
+  std::printf("\n");
+  if (estimate.stopped) std::printf("stopped before every sampled set was solved: the figures are of those solved\n");
+}
+
+int estimate_work(const Options& options, const abguess::CommandLine& command_line) {
+  const abguess::SearchGame& game = abguess::search_game_for(options.rules);
+  const auto start = Clock::now();
+  abguess::EstimateOptions estimate_options;
+  estimate_options.samples_per_group = *options.estimate_samples;
+  estimate_options.threads = options.threads;
+  if (options.seconds) estimate_options.cap = abguess::seconds_to_duration(*options.seconds);
+  estimate_options.progress = progress_line("sampled sets solved", start);
+  estimate_options.stop = &interrupt_requested;
+  const InterruptCatcher catcher;
+  std::printf("game: %d of %d symbols%s, %d codes; objective: %s\n", options.rules.positions, options.rules.symbols,
+              options.rules.repeats ? " with repeats" : "", game.size(),
+              std::string(abguess::objective_name(options.objective)).c_str());
+  const abguess::ProofEstimate estimate = abguess::estimate_proof_work(game, options.objective, estimate_options);
+  end_progress_line(estimate_options.progress);
+  print_estimate(estimate);
+  std::printf("time: %.1f s on %s\n", seconds_since(start),
+              abguess::counted(options.threads, "thread", "threads").c_str());
+  return command_line.finish_writing(EXIT_DONE);
+}
+
 void add_options(abguess::CommandLine& command_line, Options& options) {
   CLI::App& app = command_line.app();
   command_line.add_objective_or_worst(
@@ -411,6 +479,12 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                  "with the same FILE goes on from there")
       ->type_name("FILE");
   command_line.expect("--checkpoint", "a file name");
+  app.add_option("--estimate", options.estimate_samples,
+                 "instead of a strategy, estimate the work of proving the least total: count the sets that the "
+                 "answers to a first and a second guess leave, and solve N of each size (1, 2-3, 4-7, ... codes) "
+                 "exactly, each within --time (30 s unless given)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000));
   command_line.add_rules();
 }
 
@@ -478,6 +552,7 @@ int main(int argc, char** argv) {
   return command_line.guarded("searching", [&]() {
     if (options.par) return find_par(command_line);
     if (!options.early_path.empty()) return find_early_positions(options, command_line);
+    if (options.estimate_samples) return estimate_work(options, command_line);
     if (options.mpi) {
 #ifdef ABGUESS_MPI
       return find_strategy_on_cluster(options, command_line, argc, argv);

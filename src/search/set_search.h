@@ -209,6 +209,9 @@ class SetSearch {
   void split(int g, const CodeIndex* set, int n, CodeIndex* out, std::array<int, MAX_ANSWER_CLASSES + 1>& part_start);
 
   std::uint64_t positions() const { return positions_; }
+  // Forgets every set solved or bounded, so that the next search starts
+  // as a new one would (keeping the rows of answers already worked out).
+  void forget() { memory_.clear(); }
 
   // Bounds what is remembered to about `entries` sets (see SearchMemory);
   // by default everything is kept.

@@ -303,13 +303,30 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
       {"--first-answers", "0A1B"}, {"--par", "--out", "x"}, {"--par", "--objective", "named"},
       {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"},
       {"--positions", "6", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"},
-      {"--checkpoint", "x"}, {"--mpi", "--max-guesses", "7"}, {"--par", "--mpi"}};
+      {"--checkpoint", "x"}, {"--mpi", "--max-guesses", "7"}, {"--par", "--mpi"},
+      {"--estimate", "4", "--out", "x"}, {"--estimate", "4", "--objective", "worst"}, {"--estimate", "0"},
+      {"--estimate", "many"}, {"--par", "--estimate", "4"}};
   for (const auto& arguments : cases) {
     const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);
     EXPECT_EQ(finished.out, "");
     EXPECT_TRUE(finished.err.starts_with("abguess-solve: ") && finished.err.ends_with("; try --help\n")) << finished.err;
   }
+}
+
+// The estimate of a proof's work names the game, counts what the search
+// would plan and gives a time for every group of sizes it sampled.
+TEST(Solver, EstimatesTheWorkOfAProofFromSampledSets) {
+  const Finished finished =
+      run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "guessed", "--estimate", "3"});
+  ASSERT_EQ(finished.status, 0) << finished.err;
+  EXPECT_TRUE(finished.out.starts_with("game: 3 of 5 symbols, 60 codes; objective: guessed\n"
+                                       "first guesses: 1; second guesses at their parts: "))
+      << finished.out;
+  EXPECT_NE(finished.out.find("\n1 "), std::string::npos) << finished.out;
+  EXPECT_NE(finished.out.find("\nevery set after two answers solved exactly, one at a time: "), std::string::npos)
+      << finished.out;
+  EXPECT_NE(finished.out.find("\ntime: "), std::string::npos) << finished.out;
 }
 
 // A limit on guesses: the least total within it with the limit stated, or
