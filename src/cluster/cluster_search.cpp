@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -28,16 +29,17 @@ namespace {
 // Messages between process 0 and the others.
 enum Tag : int {
   RESULT = 1,   // to 0: a task's result (or none yet), asking for the next
-  TASK = 2,     // from 0: a task and its budget, or none left
   EXTRACT = 3,  // from 0: write the decisions below a task's part
   SUBTREE = 4,  // to 0: those decisions, flattened
   DONE = 5,     // from 0: this first guess is finished
+  TASK = 16,    // from 0: a task and its budget, or none left; TASK + w to thread w
 };
 enum ResultStatus : int { COSTED = 0, OUT_OF_TIME = 1 };
 constexpr int NO_TASK = -1;
 constexpr int WHOLE_TASK = -1;  // work on a whole task, not one part of it
-// A result: task, cost, budget, status, milliseconds, answer.
-constexpr int RESULT_NUMBERS = 6;
+// A result: task, cost, budget, status, milliseconds, answer, and the
+// thread of its process that costed it.
+constexpr int RESULT_NUMBERS = 7;
 // Work handed out: task, budget, answer.
 constexpr int TASK_NUMBERS = 3;
 
@@ -45,12 +47,12 @@ int milliseconds_since(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
-// Process 0 costs tasks on a thread of its own: its search is owner 0, the
-// other processes' owners are their ranks (PartedSearch counts owners from
-// its one thread on).
-constexpr int LOCAL_OWNER = 0;
+// The threads of every process but 0 talk to process 0 themselves, one at
+// a time (MPI_THREAD_SERIALIZED): every call to MPI holds this lock.
+std::mutex mpi_calls;
 
-void send(const void* data, int count, int to, Tag tag) {
+void send(const void* data, int count, int to, int tag) {
+  const std::lock_guard lock(mpi_calls);
   MPI_Send(data, count, MPI_INT32_T, to, tag, MPI_COMM_WORLD);
 }
 
@@ -58,19 +60,35 @@ void send(const void* data, int count, int to, Tag tag) {
 // and then instead, a fraction of a millisecond apart.
 constexpr std::chrono::microseconds LOOK_AGAIN{200};
 
-void receive(void* data, int count, int from, Tag tag, MPI_Status* status) {
+void receive(void* data, int count, int from, int tag, MPI_Status* status) {
   MPI_Request request;
-  MPI_Irecv(data, count, MPI_INT32_T, from, tag, MPI_COMM_WORLD, &request);
-  for (int done = 0; MPI_Test(&request, &done, status), !done;) std::this_thread::sleep_for(LOOK_AGAIN);
+  {
+    const std::lock_guard lock(mpi_calls);
+    MPI_Irecv(data, count, MPI_INT32_T, from, tag, MPI_COMM_WORLD, &request);
+  }
+  for (;;) {
+    {
+      const std::lock_guard lock(mpi_calls);
+      int done = 0;
+      MPI_Test(&request, &done, status);
+      if (done) return;
+    }
+    std::this_thread::sleep_for(LOOK_AGAIN);
+  }
 }
 
 // Waits for a message from `from` with any tag; its status.
 MPI_Status probe(int from, int tag) {
   MPI_Status status;
-  for (int found = 0; MPI_Iprobe(from, tag, MPI_COMM_WORLD, &found, &status), !found;) {
+  for (;;) {
+    {
+      const std::lock_guard lock(mpi_calls);
+      int found = 0;
+      MPI_Iprobe(from, tag, MPI_COMM_WORLD, &found, &status);
+      if (found) return status;
+    }
     std::this_thread::sleep_for(LOOK_AGAIN);
   }
-  return status;
 }
 
 bool past(const std::optional<std::chrono::steady_clock::time_point>& deadline) {
@@ -85,28 +103,36 @@ struct Work {
   int budget = 0;
 };
 
+// Who costed a piece of work: a process and one of its threads.
+struct Worker {
+  int rank = 0;
+  int thread = 0;
+};
+
 // The first task of a part this large (a share of every code) is split by
 // the answers to its second guess: that guess is the likeliest best, whose
 // every part must be solved exactly, and as one task it would hold up the
 // whole search (the default game: 4 of its 9 seconds).
 constexpr int SPLIT_SHARE = 16;
 
-// Process 0: hands out the work of one first guess and does some too.
+// Process 0: hands out the work of one first guess and does some too, on
+// as many threads as every process has.
 class Coordinator {
  public:
   Coordinator(PartedSearch& search, const SearchGame& game, int first, int processes, const SearchOptions& options,
               const Checkpoint& checkpoint, CheckpointWriter* writer)
-      : search_(search), game_(game), first_(first), processes_(processes), options_(options),
-        checkpoint_(checkpoint), writer_(writer) {}
+      : search_(search), game_(game), first_(first), processes_(processes), threads_(std::max(1, options.threads)),
+        options_(options), checkpoint_(checkpoint), writer_(writer) {}
 
   SearchReport run() {
     resume();
-    std::thread local([this] { work_here(); });
+    std::vector<std::thread> local;
+    for (int thread = 0; thread < threads_; ++thread) local.emplace_back([this, thread] { work_here(thread); });
     serve_others();
-    local.join();
+    for (std::thread& each : local) each.join();
     if (writer_) writer_->flush();
     const bool cut_short = out_of_time_ || !queue_.empty();
-    search_.set_remote([this](int task, int owner) { return written_below(task, owner); });
+    search_.set_remote([this](int task, int other) { return written_below(task, other); });
     SearchReport report = search_.finish(cut_short);
     for (int rank = 1; rank < processes_; ++rank) send(nullptr, 0, rank, DONE);
     return report;
@@ -117,11 +143,18 @@ class Coordinator {
   struct Split {
     std::vector<int> answers;
     std::vector<int> costs;
-    std::vector<int> ranks;
+    std::vector<Worker> workers;
     int left = 0;
   };
-  // PartedSearch's owner of a split task, past every process's.
+  // PartedSearch's owner of a split task, past every process's threads.
   static constexpr int SPLIT_OWNER = 1 << 20;
+
+  // PartedSearch counts owners from this process's threads on: then each
+  // other process's threads in turn.
+  int owner_of(const Worker& worker) const {
+    return worker.rank == 0 ? worker.thread : threads_ * worker.rank + worker.thread;
+  }
+  Worker worker_of_other(int other) const { return {1 + other / threads_, other % threads_}; }
 
   // Tasks the checkpoint holds are recorded as solved here; the rest wait,
   // the first of each large part split.
@@ -134,7 +167,7 @@ class Coordinator {
         throw std::invalid_argument("the checkpoint names a task this search does not have");
       }
       done[static_cast<std::size_t>(task)] = true;
-      search_.record(task, kept.cost, kept.budget, LOCAL_OWNER);
+      search_.record(task, kept.cost, kept.budget, 0);
     }
     std::vector<bool> part_seen(static_cast<std::size_t>(game_.answer_classes()), false);
     for (int task = 0; task < search_.task_count(); ++task) {
@@ -146,7 +179,7 @@ class Coordinator {
         Split& split = splits_[task];
         split.answers = search_.subpart_answers(task);
         split.costs.assign(split.answers.size(), 0);
-        split.ranks.assign(split.answers.size(), 0);
+        split.workers.assign(split.answers.size(), Worker{});
         split.left = static_cast<int>(split.answers.size());
         for (const int answer : split.answers) queue_.push_back({task, answer, 0});
       } else {
@@ -173,18 +206,18 @@ class Coordinator {
     return work;
   }
 
-  // A piece of work done by process `rank` in `milliseconds`.
-  void finished(const Work& work, int cost, int rank, int milliseconds) {
+  // A piece of work done by `worker` in `milliseconds`.
+  void finished(const Work& work, int cost, const Worker& worker, int milliseconds) {
     const std::lock_guard lock(mutex_);
     if (work.answer == WHOLE_TASK) {
-      record(work.task, cost, work.budget, rank == 0 ? LOCAL_OWNER : rank, milliseconds);
+      record(work.task, cost, work.budget, owner_of(worker), milliseconds);
       return;
     }
     Split& split = splits_.at(work.task);
     const auto at = static_cast<std::size_t>(
         std::find(split.answers.begin(), split.answers.end(), work.answer) - split.answers.begin());
     split.costs[at] = cost;
-    split.ranks[at] = rank;
+    split.workers[at] = worker;
     split_milliseconds_[work.task] += milliseconds;
     // Its parts solved exactly, the task's cost is exact whatever the budget.
     if (--split.left == 0) {
@@ -200,13 +233,13 @@ class Coordinator {
     }
   }
 
-  void work_here() {
+  void work_here(int thread) {
     while (const auto work = next_work()) {
       try {
         const auto start = std::chrono::steady_clock::now();
-        const int cost = work->answer == WHOLE_TASK ? search_.cost_of(work->task, work->budget)
-                                                    : search_.solve_subpart(work->task, work->answer);
-        finished(*work, cost, 0, milliseconds_since(start));
+        const int cost = work->answer == WHOLE_TASK ? search_.cost_of(work->task, work->budget, thread)
+                                                    : search_.solve_subpart(work->task, work->answer, thread);
+        finished(*work, cost, Worker{0, thread}, milliseconds_since(start));
       } catch (const SearchInterrupted&) {
         out_of_time_ = true;
         return;
@@ -214,16 +247,20 @@ class Coordinator {
     }
   }
 
+  // Each thread of every other process asks for work, with what it did
+  // last, until there is none left for it.
   void serve_others() {
-    int working = processes_ - 1;
+    int working = (processes_ - 1) * threads_;
     while (working > 0) {
       std::array<int, RESULT_NUMBERS> result{};
       MPI_Status status;
       receive(result.data(), RESULT_NUMBERS, MPI_ANY_SOURCE, RESULT, &status);
+      const Worker from{status.MPI_SOURCE, result[6]};
+      if (from.thread < 0 || from.thread >= threads_) throw std::runtime_error("a process runs another count of threads");
       if (result[0] != NO_TASK) {
         const Work done{result[0], result[5], result[2]};
         if (result[3] == COSTED) {
-          finished(done, result[1], status.MPI_SOURCE, result[4]);
+          finished(done, result[1], from, result[4]);
         } else {
           out_of_time_ = true;
           const std::lock_guard lock(mutex_);
@@ -236,29 +273,32 @@ class Coordinator {
       } else {
         --working;
       }
-      send(reply.data(), TASK_NUMBERS, status.MPI_SOURCE, TASK);
+      send(reply.data(), TASK_NUMBERS, from.rank, TASK + from.thread);
     }
   }
 
   // The decisions below a task's part after its second guess, written by
-  // the process that costed it, or for a split task put together from
-  // those each of its parts' solvers writes.
-  StrategyTree written_below(int task, int owner) {
-    if (owner < SPLIT_OWNER - 1) return subtree_from(task, WHOLE_TASK, owner + 1);
+  // the thread of another process that costed it (`other` counts those
+  // threads), or for a split task put together from those each of its
+  // parts' solvers writes.
+  StrategyTree written_below(int task, int other) {
+    if (other + threads_ != SPLIT_OWNER) return subtree_from(task, WHOLE_TASK, worker_of_other(other));
     const Split& split = splits_.at(task);
     std::vector<std::pair<int, StrategyTree>> below;
     for (std::size_t k = 0; k < split.answers.size(); ++k) {
       const int answer = split.answers[k];
-      below.emplace_back(answer, split.ranks[k] == 0 ? search_.subpart_subtree(task, answer)
-                                                     : subtree_from(task, answer, split.ranks[k]));
+      const Worker& worker = split.workers[k];
+      below.emplace_back(answer, worker.rank == 0 ? search_.subpart_subtree(task, answer, worker.thread)
+                                                  : subtree_from(task, answer, worker));
     }
     std::sort(below.begin(), below.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     return search_.assembled(task, below);
   }
 
-  static StrategyTree subtree_from(int task, int answer, int rank) {
-    const std::array<int, 2> asked{task, answer};
-    send(asked.data(), 2, rank, EXTRACT);
+  static StrategyTree subtree_from(int task, int answer, const Worker& worker) {
+    const int rank = worker.rank;
+    const std::array<int, 3> asked{task, answer, worker.thread};
+    send(asked.data(), 3, rank, EXTRACT);
     const MPI_Status status = probe(rank, SUBTREE);
     int count = 0;
     MPI_Get_count(&status, MPI_INT32_T, &count);
@@ -271,6 +311,7 @@ class Coordinator {
   const SearchGame& game_;
   const int first_;
   const int processes_;
+  const int threads_;
   const SearchOptions& options_;
   const Checkpoint& checkpoint_;  // as it was read: the tasks solved before
   CheckpointWriter* writer_;      // nothing: no checkpoint kept
@@ -281,36 +322,57 @@ class Coordinator {
   std::atomic<bool> out_of_time_{false};
 };
 
-// Every other process: does the work it is handed, then writes the
-// decisions process 0 asks for, until the first guess is done.
-void work(PartedSearch& search) {
-  std::array<int, RESULT_NUMBERS> result{NO_TASK, 0, 0, COSTED, 0, WHOLE_TASK};
+// One thread of another process: does the work it is handed, telling
+// process 0 what it did as it asks for more, until none is left.
+void work_on_thread(PartedSearch& search, int thread) {
+  std::array<int, RESULT_NUMBERS> result{NO_TASK, 0, 0, COSTED, 0, WHOLE_TASK, thread};
   for (;;) {
     send(result.data(), RESULT_NUMBERS, 0, RESULT);
     std::array<int, TASK_NUMBERS> given{};
-    receive(given.data(), TASK_NUMBERS, 0, TASK, MPI_STATUS_IGNORE);
+    receive(given.data(), TASK_NUMBERS, 0, TASK + thread, MPI_STATUS_IGNORE);
     const int task = given[0];
     const int budget = given[1];
     const int answer = given[2];
-    if (task == NO_TASK) break;
+    if (task == NO_TASK) return;
     const auto start = std::chrono::steady_clock::now();
     try {
-      const int cost = answer == WHOLE_TASK ? search.cost_of(task, budget) : search.solve_subpart(task, answer);
-      result = {task, cost, budget, COSTED, milliseconds_since(start), answer};
+      const int cost =
+          answer == WHOLE_TASK ? search.cost_of(task, budget, thread) : search.solve_subpart(task, answer, thread);
+      result = {task, cost, budget, COSTED, milliseconds_since(start), answer, thread};
     } catch (const SearchInterrupted&) {
-      result = {task, 0, budget, OUT_OF_TIME, 0, answer};
+      result = {task, 0, budget, OUT_OF_TIME, 0, answer, thread};
     }
   }
+}
+
+// Every other process: does the work it is handed on each of its threads,
+// then writes the decisions process 0 asks for, until the first guess is
+// done.  A failure on a thread ends the job, as on the main thread.
+void work(PartedSearch& search, int threads) {
+  std::vector<std::thread> workers;
+  for (int thread = 0; thread < threads; ++thread) {
+    workers.emplace_back([&search, thread] {
+      try {
+        work_on_thread(search, thread);
+      } catch (const std::exception& failure) {
+        std::fprintf(stderr, "abguess-solve: a search thread failed: %s\n", failure.what());
+        abort_cluster(EXIT_FAILURE);
+      }
+    });
+  }
+  for (std::thread& each : workers) each.join();
   for (;;) {
     const MPI_Status status = probe(0, MPI_ANY_TAG);
     if (status.MPI_TAG != EXTRACT) {
       MPI_Recv(nullptr, 0, MPI_INT32_T, 0, DONE, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
       return;
     }
-    std::array<int, 2> asked{};
-    MPI_Recv(asked.data(), 2, MPI_INT32_T, 0, EXTRACT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-    const StrategyTree tree =
-        asked[1] == WHOLE_TASK ? search.subtree(asked[0]) : search.subpart_subtree(asked[0], asked[1]);
+    std::array<int, 3> asked{};
+    MPI_Recv(asked.data(), 3, MPI_INT32_T, 0, EXTRACT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    const int thread = asked[2];
+    if (thread < 0 || thread >= threads) throw std::runtime_error("asked for the decisions of a thread it does not have");
+    const StrategyTree tree = asked[1] == WHOLE_TASK ? search.subtree(asked[0], thread)
+                                                     : search.subpart_subtree(asked[0], asked[1], thread);
     const std::vector<std::int32_t> numbers = flattened(tree);
     send(numbers.data(), static_cast<int>(numbers.size()), 0, SUBTREE);
   }
@@ -348,9 +410,10 @@ Checkpoint opened_checkpoint(int rank, const SearchGame& game, Objective objecti
 
 ClusterProcess start_cluster(int& argc, char**& argv) {
   int provided = 0;
-  // Only the main thread talks to the other processes.
-  MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+  // The threads of a process talk to process 0 one at a time.
+  MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided);
   ClusterProcess process;
+  process.threads_allowed = provided >= MPI_THREAD_SERIALIZED;
   MPI_Comm_rank(MPI_COMM_WORLD, &process.rank);
   MPI_Comm_size(MPI_COMM_WORLD, &process.size);
   return process;
@@ -373,7 +436,7 @@ std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective 
   std::optional<CheckpointWriter> writer;
   if (rank == 0 && !cluster.checkpoint.empty()) writer.emplace(cluster.checkpoint, checkpoint);
   SearchOptions each = options;
-  each.threads = 1;
+  each.threads = std::max(1, options.threads);
   each.progress = nullptr;
   each.first_done = nullptr;
   // Each first guess's searches read the same rows of answers: the table
@@ -386,7 +449,7 @@ std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective 
     PartedSearch search(game, objective, first, each);
     if (!search.plan()) continue;
     if (rank != 0) {
-      work(search);
+      work(search, each.threads);
       continue;
     }
     SearchReport report =

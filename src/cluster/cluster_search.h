@@ -5,7 +5,7 @@
 // first guess leaves and a second guess to cost at it.  Process 0 hands
 // them out, largest part first, each with its part's best total so far as
 // the budget, so every process cuts with the best bound found anywhere;
-// it costs tasks itself on a thread of its own meanwhile.  The first task
+// it costs tasks itself on threads of its own meanwhile.  The first task
 // of each large part, whose every part must be solved exactly, is split
 // by the answers to its second guess, each part a piece of work of its
 // own.  Once every task
@@ -39,6 +39,9 @@ struct ClusterOptions {
 struct ClusterProcess {
   int rank = 0;
   int size = 1;
+  // Whether this MPI lets the threads of a process talk to the others,
+  // one at a time: else each process searches on one thread.
+  bool threads_allowed = true;
 };
 ClusterProcess start_cluster(int& argc, char**& argv);
 void end_cluster();
@@ -47,9 +50,10 @@ void end_cluster();
 
 // Run by every process with the same arguments; process 0 gets the least
 // total over every first guess (each first guess shared out in turn, the
-// first of least total kept) and the others nothing.  options.threads is
-// ignored: each process searches on one thread, process 0 on one more for
-// handing out.  Under options.deadline every process stops at it, and
+// first of least total kept) and the others nothing.  Every process
+// searches on options.threads threads (the same count everywhere), process
+// 0 on one more for handing out, whose waits take next to no time.  Under
+// options.deadline every process stops at it, and
 // the report is the best strategy found with its proven bound.  Throws
 // std::invalid_argument when the checkpoint cannot resume this search.
 std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective objective,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "analysis/adversary.h"
@@ -55,6 +56,7 @@ struct Options {
   bool mpi = false;                // --mpi: shared among the processes of an MPI job
   std::string checkpoint_path;     // --checkpoint: solved tasks kept there
   int processes = 0;               // under --mpi, the processes of the job
+  bool threads_given = false;      // --threads given: under --mpi the threads of each process
   std::optional<int> estimate_samples;  // --estimate: sets sampled of each size
 };
 
@@ -311,8 +313,11 @@ void print_strategy_report(const Options& options, std::optional<int> limit, con
                static_cast<long long>(played.secrets_by_guesses[static_cast<std::size_t>(played.worst())]));
   std::fprintf(to, "decisions: %zu\n", report.strategy.nodes.size());
   std::fprintf(to, "positions searched: %llu\n", static_cast<unsigned long long>(report.positions));
-  const std::string workers = options.processes > 0 ? abguess::counted(options.processes, "process", "processes")
-                                                     : abguess::counted(options.threads, "thread", "threads");
+  std::string workers = abguess::counted(options.threads, "thread", "threads");
+  if (options.processes > 0) {
+    workers = abguess::counted(options.processes, "process", "processes") +
+              (options.threads > 1 ? " of " + workers + " each" : "");
+  }
   std::fprintf(to, "time: %.1f s on %s\n", seconds, workers.c_str());
 }
 
@@ -473,7 +478,8 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
   command_line.expect("--first-answers", "answers such as 0A2B");
   app.add_flag("--mpi", options.mpi,
                "share the search among the processes of an MPI job, on one machine or many (mpirun -n K "
-               "abguess-solve --mpi ...): the same strategy, byte for byte, as one process writes");
+               "abguess-solve --mpi ...): the same strategy, byte for byte, as one process writes; each process "
+               "searches on one thread unless --threads says more");
   app.add_option("--checkpoint", options.checkpoint_path,
                  "with --mpi: keep every solved part of the search in FILE as it is solved; a run started again "
                  "with the same FILE goes on from there")
@@ -489,6 +495,15 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
 }
 
 #ifdef ABGUESS_MPI
+// The cores the system lets this process run on: mpirun binds each process
+// to one core unless told otherwise, whatever threads it starts.
+int cores_this_process_may_use() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return abguess::available_cores();
+  return CPU_COUNT(&allowed);
+}
+
 // Every process of the job runs the same search; process 0 reports and
 // writes, the others work silently.  A failure on any ends them all.
 int find_strategy_on_cluster(const Options& options, const abguess::CommandLine& command_line, int& argc,
@@ -501,9 +516,26 @@ int find_strategy_on_cluster(const Options& options, const abguess::CommandLine&
   };
   Options on_cluster = options;
   on_cluster.processes = process.size;
+  // One process to a core is how MPI jobs are laid out: threads only when asked.
+  if (!options.threads_given) on_cluster.threads = 1;
+  if (on_cluster.threads > 1 && !process.threads_allowed) {
+    if (process.rank == 0) {
+      command_line.failure("starting", "this MPI lets no thread but the first talk to other processes: leave out --threads");
+    }
+    abguess::end_cluster();
+    return EXIT_FAILURE;
+  }
+  if (process.rank == 0 && cores_this_process_may_use() < on_cluster.threads) {
+    std::fprintf(stderr,
+                 "abguess-solve: each process may run on %s only, fewer than its %s: start mpirun with --bind-to "
+                 "none, or --map-by slot:PE=%d\n",
+                 abguess::counted(cores_this_process_may_use(), "core", "cores").c_str(),
+                 abguess::counted(on_cluster.threads, "thread", "threads").c_str(), on_cluster.threads);
+  }
   if (process.rank != 0) {
     try {
       abguess::SearchOptions search_options;
+      search_options.threads = on_cluster.threads;
       if (options.seconds) search_options.deadline = Clock::now() + abguess::seconds_to_duration(*options.seconds);
       abguess::search_on_cluster(abguess::search_game_for(options.rules), options.objective, search_options, cluster);
     } catch (const std::invalid_argument&) {
@@ -547,6 +579,7 @@ int main(int argc, char** argv) {
   if (const auto status = command_line.parse(argc, argv)) return *status;
   options.rules = command_line.rules();
   options.notation = command_line.notation();
+  options.threads_given = command_line.app().count("--threads") > 0;
   if (const auto slip = unused_option(options, command_line.app())) return command_line.usage_failure(*slip);
   if (const auto problem = abguess::search_limit_problem(options.rules)) return command_line.usage_failure(*problem);
   return command_line.guarded("searching", [&]() {

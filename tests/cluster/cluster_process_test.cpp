@@ -74,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--positions", "4", "--symbols", "7", "--repeats", "--objective", "guessed"}}),
     [](const auto& info) { return info.param.name; });
 
+// Each process on threads of its own, 4 of 7 with repeats as above: the
+// threads of the other processes ask for work and write decisions each
+// from its own search, and the strategy is still the single-process one.
+TEST(SharedSearchOnThreads, WritesTheSingleProcessStrategyByteForByte) {
+  const std::vector<std::string> arguments{"--positions", "4", "--symbols", "7", "--repeats", "--objective", "guessed"};
+  const std::string alone = strategy_written(0, arguments, "threads_alone");
+  ASSERT_FALSE(alone.empty());
+  std::vector<std::string> threaded = arguments;
+  threaded.insert(threaded.end(), {"--threads", "2"});
+  EXPECT_EQ(strategy_written(2, threaded, "threads_shared"), alone);
+}
+
 // The default game, guessed: the compiled-in strategy is what one process
 // writes (CI writes it again and compares), and three write it too.
 TEST(SharedSearchOfTheDefaultGame, WritesTheCompiledInStrategy) {
