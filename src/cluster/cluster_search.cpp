@@ -114,6 +114,9 @@ struct Worker {
 // every part must be solved exactly, and as one task it would hold up the
 // whole search (the default game: 4 of its 9 seconds).
 constexpr int SPLIT_SHARE = 16;
+// How many of a large part's first tasks are split: its likeliest best
+// second guesses, mostly costed exactly whatever the budget.
+constexpr int SPLIT_TASKS_A_PART = 3;
 
 // Process 0: hands out the work of one first guess and does some too, on
 // as many threads as every process has.
@@ -169,13 +172,12 @@ class Coordinator {
       done[static_cast<std::size_t>(task)] = true;
       search_.record(task, kept.cost, kept.budget, 0);
     }
-    std::vector<bool> part_seen(static_cast<std::size_t>(game_.answer_classes()), false);
+    std::vector<int> seen_of_part(static_cast<std::size_t>(game_.answer_classes()), 0);
     for (int task = 0; task < search_.task_count(); ++task) {
       const int part = search_.task_answer(task);
-      const bool first_of_part = !part_seen[static_cast<std::size_t>(part)];
-      part_seen[static_cast<std::size_t>(part)] = true;
+      const bool among_first = seen_of_part[static_cast<std::size_t>(part)]++ < SPLIT_TASKS_A_PART;
       if (done[static_cast<std::size_t>(task)]) continue;
-      if (first_of_part && search_.task_part_size(task) * SPLIT_SHARE >= game_.size()) {
+      if (among_first && search_.task_part_size(task) * SPLIT_SHARE >= game_.size()) {
         Split& split = splits_[task];
         split.answers = search_.subpart_answers(task);
         split.costs.assign(split.answers.size(), 0);
@@ -196,14 +198,29 @@ class Coordinator {
   }
 
   // The next work with its budget; none once all is out or time is up.
+  // A task whose part has no best total yet while that part's split task
+  // is still out waits, if there is other work: with no budget it would be
+  // costed exactly, often many times the work of showing that it does not
+  // beat the best (one process never meets this, as the pieces come first).
   std::optional<Work> next_work() {
     const std::lock_guard lock(mutex_);
     const bool stopped = options_.stop != nullptr && options_.stop->load();
     if (queue_.empty() || stopped || past(options_.deadline)) return std::nullopt;
-    Work work = queue_.front();
-    queue_.pop_front();
+    auto next = queue_.begin();
+    while (next != queue_.end() && waits_for_its_part(*next)) ++next;
+    if (next == queue_.end()) next = queue_.begin();
+    Work work = *next;
+    queue_.erase(next);
     work.budget = work.answer == WHOLE_TASK ? search_.budget_of(work.task) : 0;
     return work;
+  }
+
+  bool waits_for_its_part(const Work& work) const {
+    if (work.answer != WHOLE_TASK || search_.budget_of(work.task) < BEYOND_LIMIT) return false;
+    const int part = search_.task_answer(work.task);
+    return std::any_of(splits_.begin(), splits_.end(), [this, part](const auto& split) {
+      return split.second.left > 0 && search_.task_answer(split.first) == part;
+    });
   }
 
   // A piece of work done by `worker` in `milliseconds`.
