@@ -479,7 +479,8 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
   app.add_flag("--mpi", options.mpi,
                "share the search among the processes of an MPI job, on one machine or many (mpirun -n K "
                "abguess-solve --mpi ...): the same strategy, byte for byte, as one process writes; each process "
-               "searches on one thread unless --threads says more");
+               "searches on one thread unless --threads says more; SIGUSR1 to mpirun stops it as Ctrl-C stops one "
+               "process, and the best strategy found is written");
   app.add_option("--checkpoint", options.checkpoint_path,
                  "with --mpi: keep every solved part of the search in FILE as it is solved; a run started again "
                  "with the same FILE goes on from there")
@@ -509,6 +510,13 @@ int cores_this_process_may_use() {
 int find_strategy_on_cluster(const Options& options, const abguess::CommandLine& command_line, int& argc,
                              char**& argv) {
   const abguess::ClusterProcess process = abguess::start_cluster(argc, argv);
+  // mpirun ends the whole job at Ctrl-C, but hands SIGUSR1 on to every
+  // process: that stops the search as Ctrl-C stops one process's, and the
+  // best strategy found is written with its bound.
+  struct sigaction stop_request {};
+  stop_request.sa_handler = request_interrupt;
+  sigemptyset(&stop_request.sa_mask);
+  sigaction(SIGUSR1, &stop_request, nullptr);
   abguess::ClusterOptions cluster{options.checkpoint_path, nullptr};
   cluster.resumed = [&options](std::size_t tasks) {
     std::fprintf(stderr, "abguess-solve: resuming from %s: %s solved already\n", options.checkpoint_path.c_str(),
@@ -536,6 +544,7 @@ int find_strategy_on_cluster(const Options& options, const abguess::CommandLine&
     try {
       abguess::SearchOptions search_options;
       search_options.threads = on_cluster.threads;
+      search_options.stop = &interrupt_requested;
       if (options.seconds) search_options.deadline = Clock::now() + abguess::seconds_to_duration(*options.seconds);
       abguess::search_on_cluster(abguess::search_game_for(options.rules), options.objective, search_options, cluster);
     } catch (const std::invalid_argument&) {

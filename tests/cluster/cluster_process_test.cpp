@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,33 @@ TEST(SharedSearchOfTheDefaultGame, CutShortWritesTheBestFoundWithItsBound) {
   const std::string total = cut.out.substr(at + 18, cut.out.find(' ', at + 18) - at - 18);
   const Finished played = run(ABGUESS_EVAL_BINARY, {"--strategy", path});
   EXPECT_NE(played.out.find("(" + total + " in all)\nnamed without"), std::string::npos) << played.out;
+  std::remove(path.c_str());
+}
+
+// Stopped by SIGUSR1 to mpirun, which hands it on to every process, the
+// search stops as at its deadline: process 0 writes the best strategy
+// found with its proven bound, and the file plays its total.
+TEST(SharedSearchOfTheDefaultGame, AStopRequestWritesTheBestFoundWithItsBound) {
+  const std::string checkpoint = ::testing::TempDir() + "abguess_cluster_stop_checkpoint.txt";
+  const std::string path = ::testing::TempDir() + "abguess_cluster_stopped.txt";
+  std::remove(checkpoint.c_str());
+  ChildProcess stopped(MPIEXEC_BINARY,
+                       mpirun_arguments(2, {"--objective", "guessed", "--checkpoint", checkpoint, "--out", path}));
+  // Until the search is under way: some task solved and kept.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (text_of(checkpoint).find("\ntask ") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  stopped.send_signal(SIGUSR1);
+  const std::string out = stopped.read_all_output(std::chrono::seconds(60));
+  EXPECT_EQ(stopped.wait_for_exit(std::chrono::seconds(30)), 0);
+  const std::size_t at = out.find("best total found: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NE(out.find("proven lower bound: "), std::string::npos) << out;
+  const std::string total = out.substr(at + 18, out.find(' ', at + 18) - at - 18);
+  const Finished played = run(ABGUESS_EVAL_BINARY, {"--strategy", path});
+  EXPECT_NE(played.out.find("(" + total + " in all)\nnamed without"), std::string::npos) << played.out;
+  std::remove(checkpoint.c_str());
   std::remove(path.c_str());
 }
 

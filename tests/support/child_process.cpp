@@ -184,8 +184,10 @@ void ChildProcess::kill() {
   reaped_ = true;
 }
 
-void ChildProcess::interrupt() {
-  if (pid_ > 0 && !reaped_) ::kill(pid_, SIGINT);
+void ChildProcess::interrupt() { send_signal(SIGINT); }
+
+void ChildProcess::send_signal(int number) {
+  if (pid_ > 0 && !reaped_) ::kill(pid_, number);
 }
 
 Finished run(const std::string& binary, const std::vector<std::string>& arguments, const std::string& typed,

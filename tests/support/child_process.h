@@ -57,6 +57,7 @@ class ChildProcess {
   void kill();
   // Ctrl-C, as a terminal sends it.
   void interrupt();
+  void send_signal(int number);
 
  private:
   pid_t pid_ = -1;
