@@ -109,13 +109,12 @@ struct Worker {
   int thread = 0;
 };
 
-// The first task of a part this large (a share of every code) is split by
-// the answers to its second guess: that guess is the likeliest best, whose
-// every part must be solved exactly, and as one task it would hold up the
-// whole search (the default game: 4 of its 9 seconds).
+// The first tasks of a part this large (a share of every code) are split
+// by the answers to their second guess: those guesses are the likeliest
+// best, whose every part must be solved exactly, and as one task each
+// would hold up the whole search (the default game's best at its largest
+// part is the third tried, 4 of its 9 seconds).
 constexpr int SPLIT_SHARE = 16;
-// How many of a large part's first tasks are split: its likeliest best
-// second guesses, mostly costed exactly whatever the budget.
 constexpr int SPLIT_TASKS_A_PART = 3;
 
 // Process 0: hands out the work of one first guess and does some too, on

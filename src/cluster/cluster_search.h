@@ -5,14 +5,14 @@
 // first guess leaves and a second guess to cost at it.  Process 0 hands
 // them out, largest part first, each with its part's best total so far as
 // the budget, so every process cuts with the best bound found anywhere;
-// it costs tasks itself on threads of its own meanwhile.  The first task
-// of each large part, whose every part must be solved exactly, is split
-// by the answers to its second guess, each part a piece of work of its
-// own.  Once every task
-// is back, each part's best second guess is the same one a search on one
-// process picks (ties go to the guess tried first), and the process that
-// costed it writes the decisions below it from what it remembers: the
-// strategy is the one a single process writes, byte for byte.
+// it costs tasks itself on threads of its own meanwhile.  The first tasks
+// of each large part, whose every part must mostly be solved exactly, are
+// split by the answers to their second guess, each part a piece of work of
+// its own.  Once every task is back, each part's best second guess is the
+// same one a search on one process picks (ties go to the guess tried
+// first), and the thread that costed it writes the decisions below it
+// from what its search remembers: the strategy is the one a single
+// process writes, byte for byte.
 //
 // With a checkpoint file, every task is recorded there as it comes back; a
 // run started again with the same file skips them.
