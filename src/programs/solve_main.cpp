@@ -273,21 +273,26 @@ void write_strategy(const Options& options, std::optional<int> limit, const abgu
   out.write(abguess::strategy_tree_text(report.strategy, options.rules.positions));
 }
 
+// "4 of 10 digits, 5040 codes": the symbols are digits unless an alphabet
+// names them otherwise.
+std::string game_text(const Options& options, const abguess::SearchGame& game) {
+  const std::string& alphabet = options.notation.alphabet();
+  const bool digits = alphabet == std::string("0123456789").substr(0, alphabet.size());
+  const std::string symbols = std::to_string(options.rules.symbols) + (digits ? " digits" : " symbols (" + alphabet + ")");
+  return std::to_string(options.rules.positions) + " of " + symbols + (options.rules.repeats ? " with repeats" : "") +
+         ", " + std::to_string(game.size()) + " codes";
+}
+
 // The report goes to standard output, or to standard error when the
 // strategy itself does (--out -), so that what standard output holds is a
 // strategy file and nothing else.
 void print_strategy_report(const Options& options, std::optional<int> limit, const abguess::SearchGame& game,
                            const abguess::SearchReport& report, const abguess::GuessTally& played, double seconds) {
   std::FILE* to = options.out_path == "-" ? stderr : stdout;
-  // The symbols are digits unless an alphabet names them otherwise.
-  const std::string& alphabet = options.notation.alphabet();
-  const bool digits = alphabet == std::string("0123456789").substr(0, alphabet.size());
-  const std::string symbols = std::to_string(options.rules.symbols) + (digits ? " digits" : " symbols (" + alphabet + ")");
   const std::string objective = options.worst ? "worst (counted as guessed)"
                                               : std::string(abguess::objective_name(options.objective));
-  std::fprintf(to, "game: %d of %s%s, %d codes; objective: %s; first guess %s\n", options.rules.positions,
-              symbols.c_str(), options.rules.repeats ? " with repeats" : "", game.size(), objective.c_str(),
-              options.notation.text(report.strategy.nodes[0].guess).c_str());
+  std::fprintf(to, "game: %s; objective: %s; first guess %s\n", game_text(options, game).c_str(), objective.c_str(),
+               options.notation.text(report.strategy.nodes[0].guess).c_str());
   if (limit) {
     std::fprintf(to, "%s: every secret within %s\n", options.worst ? "least worst case (proven)" : "limit",
                  abguess::counted(*limit, "guess", "guesses").c_str());
@@ -432,8 +437,7 @@ int estimate_work(const Options& options, const abguess::CommandLine& command_li
   estimate_options.progress = progress_line("sampled sets solved", start);
   estimate_options.stop = &interrupt_requested;
   const InterruptCatcher catcher;
-  std::printf("game: %d of %d symbols%s, %d codes; objective: %s\n", options.rules.positions, options.rules.symbols,
-              options.rules.repeats ? " with repeats" : "", game.size(),
+  std::printf("game: %s; objective: %s\n", game_text(options, game).c_str(),
               std::string(abguess::objective_name(options.objective)).c_str());
   const abguess::ProofEstimate estimate = abguess::estimate_proof_work(game, options.objective, estimate_options);
   end_progress_line(estimate_options.progress);

@@ -320,7 +320,7 @@ TEST(Solver, EstimatesTheWorkOfAProofFromSampledSets) {
   const Finished finished =
       run(ABGUESS_SOLVE_BINARY, {"--positions", "3", "--symbols", "5", "--objective", "guessed", "--estimate", "3"});
   ASSERT_EQ(finished.status, 0) << finished.err;
-  EXPECT_TRUE(finished.out.starts_with("game: 3 of 5 symbols, 60 codes; objective: guessed\n"
+  EXPECT_TRUE(finished.out.starts_with("game: 3 of 5 digits, 60 codes; objective: guessed\n"
                                        "first guesses: 1; second guesses at their parts: "))
       << finished.out;
   EXPECT_NE(finished.out.find("\n1 "), std::string::npos) << finished.out;
