@@ -72,9 +72,14 @@ std::string head_text(const Checkpoint& checkpoint) {
 }
 
 std::string task_line(const CheckpointTask& task) {
-  return "task " + std::to_string(task.first) + ' ' + std::to_string(task.answer) + ' ' +
-         std::to_string(task.second_guess) + ' ' + std::to_string(task.cost) + ' ' + std::to_string(task.budget) +
-         ' ' + std::to_string(task.milliseconds) + '\n';
+  const std::string named = std::to_string(task.first) + ' ' + std::to_string(task.answer) + ' ' +
+                            std::to_string(task.second_guess) + ' ';
+  if (task.piece) {
+    return "piece " + named + std::to_string(*task.piece) + ' ' + std::to_string(task.cost) + ' ' +
+           std::to_string(task.milliseconds) + '\n';
+  }
+  return "task " + named + std::to_string(task.cost) + ' ' + std::to_string(task.budget) + ' ' +
+         std::to_string(task.milliseconds) + '\n';
 }
 
 std::string end_line(std::size_t tasks, std::uint64_t sum) {
@@ -179,12 +184,17 @@ Checkpoint parse_checkpoint(std::string_view text) {
   }
   for (std::size_t k = 4; k < lines.size(); ++k) {
     const std::string where = "line " + std::to_string(k + 1);
-    if (!lines[k].starts_with("task ")) throw std::invalid_argument(where + " is not a task");
+    if (lines[k].starts_with("piece ")) {
+      const std::vector<int> n = numbers_of(lines[k], 6, where);
+      checkpoint.tasks.push_back({n[0], n[1], n[2], n[4], 0, n[5], n[3]});
+      continue;
+    }
+    if (!lines[k].starts_with("task ")) throw std::invalid_argument(where + " is neither a task nor a piece");
     const std::vector<int> n = numbers_of(lines[k], 6, where);
-    checkpoint.tasks.push_back({n[0], n[1], n[2], n[3], n[4], n[5]});
+    checkpoint.tasks.push_back({n[0], n[1], n[2], n[3], n[4], n[5], std::nullopt});
   }
   if (numbers_of(end_line.substr(0, space), 1, "its end line").front() != static_cast<int>(checkpoint.tasks.size())) {
-    throw std::invalid_argument("its end line counts other tasks than it holds");
+    throw std::invalid_argument("its end line counts other tasks and pieces than it holds");
   }
   return checkpoint;
 }

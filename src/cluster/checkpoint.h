@@ -9,15 +9,19 @@
 //     rules 4 7 repeats
 //     objective guessed
 //     limit none
+//     piece 0 1 520 4 611 1210
 //     task 0 3 27 1402 1500 840
 //     ...
-//     end 2 9f0c3a1b2d4e5f60
+//     end 3 9f0c3a1b2d4e5f60
 //
 // a task line giving first guess, answer, second guess, the cost found,
 // the budget it was costed with (a cost at or above the budget is a lower
 // bound) and the milliseconds it took, which show how the work is spread
-// over the tasks; the end line counts the tasks and sums every line before it, so
-// that a file cut short or altered is refused, never read in part.  It is
+// over the tasks; a piece line, for a task split further, one part its
+// second guess leaves: first guess, answer, second guess, the answer to
+// the second guess, that part's exact cost and the milliseconds; the end
+// line counts the lines of tasks and pieces and sums every line before it,
+// so that a file cut short or altered is refused, never read in part.  It is
 // written whole to a file beside it and renamed over it, so a run killed
 // while writing leaves the last one.
 #pragma once
@@ -35,6 +39,8 @@
 
 namespace abguess {
 
+// A task, or with `piece` one part of a task split further: the answer to
+// its second guess (a piece is costed exactly: it has no budget).
 struct CheckpointTask {
   int first = 0;
   int answer = 0;
@@ -42,6 +48,7 @@ struct CheckpointTask {
   int cost = 0;
   int budget = 0;
   int milliseconds = 0;
+  std::optional<int> piece;
   bool operator==(const CheckpointTask&) const = default;
 };
 
@@ -49,7 +56,7 @@ struct Checkpoint {
   Rules rules;
   Objective objective = Objective::Named;
   std::optional<int> max_guesses;
-  std::vector<CheckpointTask> tasks;
+  std::vector<CheckpointTask> tasks;  // and pieces, in the order they came
 };
 
 std::string checkpoint_text(const Checkpoint& checkpoint);

@@ -158,16 +158,23 @@ class Coordinator {
   }
   Worker worker_of_other(int other) const { return {1 + other / threads_, other % threads_}; }
 
-  // Tasks the checkpoint holds are recorded as solved here; the rest wait,
-  // the first of each large part split.
+  // Tasks the checkpoint holds are recorded as solved here, and so are the
+  // pieces it holds of tasks split further; the rest wait, the first tasks
+  // of each large part split.
   void resume() {
     std::vector<bool> done(static_cast<std::size_t>(search_.task_count()), false);
+    std::map<int, std::map<int, CheckpointTask>> kept_pieces;  // by task, then answer
     for (const CheckpointTask& kept : checkpoint_.tasks) {
       if (kept.first != first_) continue;
       const int task = task_of(kept.answer, kept.second_guess);
-      if (task < 0 || done[static_cast<std::size_t>(task)]) {
-        throw std::invalid_argument("the checkpoint names a task this search does not have");
+      if (task < 0) throw std::invalid_argument("the checkpoint names a task this search does not have");
+      if (kept.piece) {
+        if (!kept_pieces[task].emplace(*kept.piece, kept).second) {
+          throw std::invalid_argument("the checkpoint names a piece of a task twice");
+        }
+        continue;
       }
+      if (done[static_cast<std::size_t>(task)]) throw std::invalid_argument("the checkpoint names a task twice");
       done[static_cast<std::size_t>(task)] = true;
       search_.record(task, kept.cost, kept.budget, 0);
     }
@@ -175,17 +182,43 @@ class Coordinator {
     for (int task = 0; task < search_.task_count(); ++task) {
       const int part = search_.task_answer(task);
       const bool among_first = seen_of_part[static_cast<std::size_t>(part)]++ < SPLIT_TASKS_A_PART;
+      const bool split_here = among_first && search_.task_part_size(task) * SPLIT_SHARE >= game_.size();
+      if (!split_here && kept_pieces.contains(task)) {
+        throw std::invalid_argument("the checkpoint names a piece of a task this search does not split");
+      }
       if (done[static_cast<std::size_t>(task)]) continue;
-      if (among_first && search_.task_part_size(task) * SPLIT_SHARE >= game_.size()) {
-        Split& split = splits_[task];
-        split.answers = search_.subpart_answers(task);
-        split.costs.assign(split.answers.size(), 0);
-        split.workers.assign(split.answers.size(), Worker{});
-        split.left = static_cast<int>(split.answers.size());
-        for (const int answer : split.answers) queue_.push_back({task, answer, 0});
+      if (split_here) {
+        split_with_pieces_kept(task, kept_pieces[task]);
       } else {
         queue_.push_back({task, WHOLE_TASK, 0});
       }
+    }
+  }
+
+  // A task split by its second guess's answers: the pieces kept are
+  // solved, the others wait.  (A run stopped between saving a split task's
+  // last piece and the task itself finds every piece kept.)
+  void split_with_pieces_kept(int task, const std::map<int, CheckpointTask>& kept) {
+    Split& split = splits_[task];
+    split.answers = search_.subpart_answers(task);
+    split.costs.assign(split.answers.size(), 0);
+    split.workers.assign(split.answers.size(), Worker{});
+    split.left = static_cast<int>(split.answers.size());
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < split.answers.size(); ++k) {
+      const auto piece = kept.find(split.answers[k]);
+      if (piece == kept.end()) {
+        queue_.push_back({task, split.answers[k], 0});
+        continue;
+      }
+      ++found;
+      split.costs[k] = piece->second.cost;
+      split_milliseconds_[task] += piece->second.milliseconds;
+      --split.left;
+    }
+    if (found != kept.size()) throw std::invalid_argument("the checkpoint names a piece of a task that it has not");
+    if (split.left == 0) {
+      record(task, search_.cost_from_subparts(task, split.costs), BEYOND_LIMIT, SPLIT_OWNER, split_milliseconds_[task]);
     }
   }
 
@@ -235,6 +268,10 @@ class Coordinator {
     split.costs[at] = cost;
     split.workers[at] = worker;
     split_milliseconds_[work.task] += milliseconds;
+    if (writer_) {
+      writer_->add({first_, search_.task_answer(work.task), search_.task_guess(work.task), cost, 0, milliseconds,
+                    work.answer});
+    }
     // Its parts solved exactly, the task's cost is exact whatever the budget.
     if (--split.left == 0) {
       record(work.task, search_.cost_from_subparts(work.task, split.costs), BEYOND_LIMIT, SPLIT_OWNER,
@@ -245,7 +282,8 @@ class Coordinator {
   void record(int task, int cost, int budget, int owner, int milliseconds) {
     search_.record(task, cost, budget, owner);
     if (writer_) {
-      writer_->add({first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds});
+      writer_->add(
+          {first_, search_.task_answer(task), search_.task_guess(task), cost, budget, milliseconds, std::nullopt});
     }
   }
 
@@ -408,7 +446,12 @@ Checkpoint opened_checkpoint(int rank, const SearchGame& game, Objective objecti
           problem = *mismatch;
         } else {
           checkpoint = std::move(*loaded);
-          if (cluster.resumed && !checkpoint.tasks.empty()) cluster.resumed(checkpoint.tasks.size());
+          if (cluster.resumed && !checkpoint.tasks.empty()) {
+            const auto pieces = std::count_if(checkpoint.tasks.begin(), checkpoint.tasks.end(),
+                                              [](const CheckpointTask& kept) { return kept.piece.has_value(); });
+            cluster.resumed(checkpoint.tasks.size() - static_cast<std::size_t>(pieces),
+                            static_cast<std::size_t>(pieces));
+          }
         }
       }
     } catch (const std::exception& refused) {

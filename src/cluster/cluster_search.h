@@ -30,8 +30,9 @@ namespace abguess {
 struct ClusterOptions {
   // Where solved tasks are kept; empty: nowhere.
   std::string checkpoint;
-  // Told on process 0 how many solved tasks the checkpoint held, if any.
-  std::function<void(std::size_t tasks)> resumed;
+  // Told on process 0 how many solved tasks, and pieces of tasks split
+  // further, the checkpoint held, if any.
+  std::function<void(std::size_t tasks, std::size_t pieces)> resumed;
 };
 
 // Starts MPI for the whole program (once, before anything else uses it);

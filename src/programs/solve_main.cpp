@@ -522,10 +522,14 @@ int find_strategy_on_cluster(const Options& options, const abguess::CommandLine&
   sigemptyset(&stop_request.sa_mask);
   sigaction(SIGUSR1, &stop_request, nullptr);
   abguess::ClusterOptions cluster{options.checkpoint_path, nullptr};
-  cluster.resumed = [&options](std::size_t tasks) {
-    std::fprintf(stderr, "abguess-solve: resuming from %s: %s solved already\n", options.checkpoint_path.c_str(),
-                 abguess::counted(static_cast<int>(tasks), "task", "tasks").c_str());
+  cluster.resumed = [&options](std::size_t tasks, std::size_t pieces) {
+    const std::string also =
+        pieces > 0 ? ", and " + abguess::counted(static_cast<int>(pieces), "piece", "pieces") + " of tasks split further"
+                   : "";
+    std::fprintf(stderr, "abguess-solve: resuming from %s: %s solved already%s\n", options.checkpoint_path.c_str(),
+                 abguess::counted(static_cast<int>(tasks), "task", "tasks").c_str(), also.c_str());
   };
+
   Options on_cluster = options;
   on_cluster.processes = process.size;
   // One process to a core is how MPI jobs are laid out: threads only when asked.

@@ -14,10 +14,15 @@ namespace {
 
 Checkpoint sample() {
   return Checkpoint{Rules{4, 7, true}, Objective::Guessed, std::nullopt,
-                    {{0, 3, 27, 1402, 1500, 840}, {0, 4, 19, 1500, 1500, 12}, {5, 12, 301, 88, 120, 0}}};
+                    {{0, 1, 520, 611, 0, 1210, 4},
+                     {0, 3, 27, 1402, 1500, 840, std::nullopt},
+                     {0, 4, 19, 1500, 1500, 12, std::nullopt},
+                     {5, 12, 301, 88, 120, 0, std::nullopt}}};
 }
 
+// Tasks and the pieces of tasks split further, in the order they came.
 TEST(Checkpoint, ReadsBackWhatItWrites) {
+  EXPECT_NE(checkpoint_text(sample()).find("\npiece 0 1 520 4 611 1210\ntask 0 3 27 1402 1500 840\n"), std::string::npos);
   for (const std::optional<int> limit : {std::optional<int>(), std::optional<int>(6)}) {
     Checkpoint written = sample();
     written.max_guesses = limit;
@@ -65,9 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ATaskAltered", replaced(WHOLE, "1402", "1401"), "it is altered or damaged: its checksum does not match"},
         Damage{"ATaskDropped", replaced(WHOLE, "task 0 4 19 1500 1500 12\n", ""),
                "it is altered or damaged: its checksum does not match"},
-        Damage{"TheCountAltered", replaced(WHOLE, "end 3 ", "end 2 "), "its end line counts other tasks than it holds"},
+        Damage{"TheCountAltered", replaced(WHOLE, "end 4 ", "end 3 "),
+               "its end line counts other tasks and pieces than it holds"},
+        Damage{"APieceAltered", replaced(WHOLE, "611", "610"), "it is altered or damaged: its checksum does not match"},
         Damage{"NotACheckpoint", "# A strategy\nend 0 0\n", "it is not an abguess checkpoint"},
-        Damage{"ALeadingZero", replaced(WHOLE, "end 3 ", "end 03 "), "its end line: '03' is not a whole number"}),
+        Damage{"ALeadingZero", replaced(WHOLE, "end 4 ", "end 04 "), "its end line: '04' is not a whole number"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Checkpoint, ResumesOnlyTheSearchItIsOf) {
@@ -88,7 +95,7 @@ TEST(Checkpoint, IsSavedWholeAndLoadedBack) {
   EXPECT_EQ(load_checkpoint(path), std::nullopt);
   save_checkpoint(path, sample());
   Checkpoint more = sample();
-  more.tasks.push_back({5, 13, 2, 40, 120, 7});
+  more.tasks.push_back({5, 13, 2, 40, 120, 7, std::nullopt});
   save_checkpoint(path, more);
   const auto loaded = load_checkpoint(path);
   ASSERT_TRUE(loaded.has_value());
@@ -109,7 +116,7 @@ TEST(Checkpoint, AWriterSavesTheTasksAddedOneByOne) {
   {
     CheckpointWriter writer(path, Checkpoint{all.rules, all.objective, all.max_guesses, {all.tasks[0]}});
     for (int k = 0; k < 500; ++k) {
-      const CheckpointTask task{1, k % 14, k, 100 + k, 200, k % 3};
+      const CheckpointTask task{1, k % 14, k, 100 + k, 200, k % 3, std::nullopt};
       all.tasks.push_back(task);
       writer.add(task);
       if (k % 100 == 0) {

@@ -136,30 +136,32 @@ TEST(SharedSearchOfTheDefaultGame, AStopRequestWritesTheBestFoundWithItsBound) {
   std::remove(path.c_str());
 }
 
-// Stopped midway (Ctrl-C to mpirun), the run has kept what it solved; run
-// again with the same checkpoint it starts from there and ends with the
-// same strategy.  A checkpoint of other rules is refused, whole.
+// Stopped midway (Ctrl-C to mpirun), the run has kept what it solved, the
+// pieces of the tasks split further among it; run again with the same
+// checkpoint it starts from there and ends with the same strategy.  A
+// checkpoint of other rules is refused, whole.
 TEST(SharedSearchOfTheDefaultGame, ResumesAStoppedRunFromItsCheckpoint) {
   const std::string checkpoint = ::testing::TempDir() + "abguess_cluster_checkpoint.txt";
   std::remove(checkpoint.c_str());
   {
     ChildProcess stopped(MPIEXEC_BINARY, mpirun_arguments(2, {"--objective", "guessed", "--checkpoint", checkpoint}));
-    // Until some task is solved and kept.
+    // Until some piece of the first task, split, is solved and kept.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (text_of(checkpoint).find("\ntask ") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    while (text_of(checkpoint).find("\npiece ") == std::string::npos && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     stopped.interrupt();
     stopped.wait_for_exit(std::chrono::seconds(30));
   }
   const std::string kept = text_of(checkpoint);
-  ASSERT_NE(kept.find("\ntask "), std::string::npos) << kept;
+  ASSERT_NE(kept.find("\npiece "), std::string::npos) << kept;
 
   const std::string path = ::testing::TempDir() + "abguess_cluster_resumed.txt";
   const Finished resumed = run(MPIEXEC_BINARY, mpirun_arguments(2, {"--objective", "guessed", "--checkpoint", checkpoint,
                                                                      "--out", path}));
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_NE(resumed.err.find("abguess-solve: resuming from " + checkpoint + ": "), std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find(" of tasks split further\n"), std::string::npos) << resumed.err;
   EXPECT_EQ(text_of(path), text_of(std::string(ABGUESS_DATA_DIR) + "/optimal_guessed.txt"));
 
   const Finished other = run(MPIEXEC_BINARY, mpirun_arguments(2, {"--positions", "3", "--symbols", "5", "--objective",
