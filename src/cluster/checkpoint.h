@@ -79,12 +79,12 @@ std::optional<Checkpoint> load_checkpoint(const std::string& path);
 // throws std::runtime_error with the reason when it cannot.
 void save_checkpoint(const std::string& path, const Checkpoint& checkpoint);
 
-// Saves a checkpoint again as tasks are added, without working out its
-// text and sum again.  Saving the whole file for each of thousands of
-// small tasks would take longer than the tasks: a task added less than
-// ten saving times after the last save waits for the next one, or for
-// flush(), so saving takes at most a tenth of the time, and a run killed
-// loses only the tasks of those few milliseconds besides those in progress.
+// Saves a checkpoint again as tasks and pieces are added, without working
+// out its text and sum again.  Saving the whole file for each of thousands
+// of small tasks would take longer than the tasks: one added less than ten
+// saving times after the last save waits for the next one, or for flush(),
+// so saving takes at most a tenth of the time, and a run killed loses only
+// what came in those few milliseconds besides the work in progress.
 class CheckpointWriter {
  public:
   CheckpointWriter(std::string path, const Checkpoint& start);
