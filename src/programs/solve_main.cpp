@@ -496,6 +496,7 @@ void add_options(abguess::CommandLine& command_line, Options& options) {
                  "exactly, each within --time (30 s unless given)")
       ->type_name("N")
       ->check(CLI::Range(1, 1000));
+  command_line.expect("--estimate", "a whole number from 1 to 1000");
   command_line.add_rules();
 }
 

@@ -304,8 +304,7 @@ TEST(Solver, RefusesOptionsItsTaskDoesNotUse) {
       {"--early-positions", "x", "--out", "y"}, {"--positions", "4", "--symbols", "3"},
       {"--positions", "6", "--symbols", "6"}, {"--early-positions", "x", "--mastermind"},
       {"--checkpoint", "x"}, {"--mpi", "--max-guesses", "7"}, {"--par", "--mpi"},
-      {"--estimate", "4", "--out", "x"}, {"--estimate", "4", "--objective", "worst"}, {"--estimate", "0"},
-      {"--estimate", "many"}, {"--par", "--estimate", "4"}};
+      {"--estimate", "4", "--out", "x"}, {"--estimate", "4", "--objective", "worst"}, {"--par", "--estimate", "4"}};
   for (const auto& arguments : cases) {
     const Finished finished = run(ABGUESS_SOLVE_BINARY, arguments);
     EXPECT_EQ(finished.status, 2) << arguments.front() << " " << arguments.at(1);
@@ -327,6 +326,12 @@ TEST(Solver, EstimatesTheWorkOfAProofFromSampledSets) {
   EXPECT_NE(finished.out.find("\nevery set after two answers solved exactly, one at a time: "), std::string::npos)
       << finished.out;
   EXPECT_NE(finished.out.find("\ntime: "), std::string::npos) << finished.out;
+  for (const std::string slip : {"0", "many", "1001"}) {
+    const Finished refused = run(ABGUESS_SOLVE_BINARY, {"--estimate", slip});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "abguess-solve: --estimate takes a whole number from 1 to 1000, not '" + slip +
+                               "'; try --help\n");
+  }
 }
 
 // A limit on guesses: the least total within it with the limit stated, or
