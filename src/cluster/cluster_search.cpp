@@ -167,14 +167,14 @@ class Coordinator {
     for (const CheckpointTask& kept : checkpoint_.tasks) {
       if (kept.first != first_) continue;
       const int task = task_of(kept.answer, kept.second_guess);
-      if (task < 0) throw std::invalid_argument("the checkpoint names a task this search does not have");
+      if (task < 0) throw CheckpointNotOfThisSearch("it names a task this search does not have");
       if (kept.piece) {
         if (!kept_pieces[task].emplace(*kept.piece, kept).second) {
-          throw std::invalid_argument("the checkpoint names a piece of a task twice");
+          throw CheckpointNotOfThisSearch("it names a piece of a task twice");
         }
         continue;
       }
-      if (done[static_cast<std::size_t>(task)]) throw std::invalid_argument("the checkpoint names a task twice");
+      if (done[static_cast<std::size_t>(task)]) throw CheckpointNotOfThisSearch("it names a task twice");
       done[static_cast<std::size_t>(task)] = true;
       search_.record(task, kept.cost, kept.budget, 0);
     }
@@ -184,7 +184,7 @@ class Coordinator {
       const bool among_first = seen_of_part[static_cast<std::size_t>(part)]++ < SPLIT_TASKS_A_PART;
       const bool split_here = among_first && search_.task_part_size(task) * SPLIT_SHARE >= game_.size();
       if (!split_here && kept_pieces.contains(task)) {
-        throw std::invalid_argument("the checkpoint names a piece of a task this search does not split");
+        throw CheckpointNotOfThisSearch("it names a piece of a task this search does not split");
       }
       if (done[static_cast<std::size_t>(task)]) continue;
       if (split_here) {
@@ -216,7 +216,7 @@ class Coordinator {
       split_milliseconds_[task] += piece->second.milliseconds;
       --split.left;
     }
-    if (found != kept.size()) throw std::invalid_argument("the checkpoint names a piece of a task that it has not");
+    if (found != kept.size()) throw CheckpointNotOfThisSearch("it names a piece that its task does not split into");
     if (split.left == 0) {
       record(task, search_.cost_from_subparts(task, split.costs), BEYOND_LIMIT, SPLIT_OWNER, split_milliseconds_[task]);
     }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "search/search.h"
@@ -33,6 +34,13 @@ struct ClusterOptions {
   // Told on process 0 how many solved tasks, and pieces of tasks split
   // further, the checkpoint held, if any.
   std::function<void(std::size_t tasks, std::size_t pieces)> resumed;
+};
+
+// A checkpoint whose rules, objective and limit are the search's but which
+// names tasks or pieces the search does not have (found by process 0 alone,
+// once the others wait for work: the job must be ended).
+struct CheckpointNotOfThisSearch : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
 };
 
 // Starts MPI for the whole program (once, before anything else uses it);
@@ -56,7 +64,8 @@ void end_cluster();
 // 0 on one more for handing out, whose waits take next to no time.  Under
 // options.deadline every process stops at it, and
 // the report is the best strategy found with its proven bound.  Throws
-// std::invalid_argument when the checkpoint cannot resume this search.
+// std::invalid_argument when the checkpoint cannot resume this search
+// (CheckpointNotOfThisSearch on process 0 alone).
 std::optional<SearchReport> search_on_cluster(const SearchGame& game, Objective objective,
                                               const SearchOptions& options, const ClusterOptions& cluster);
 

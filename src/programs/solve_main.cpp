@@ -572,6 +572,10 @@ int find_strategy_on_cluster(const Options& options, const abguess::CommandLine&
       if (!report) throw std::runtime_error("no first guess could be searched in the time");
       return *report;
     });
+  } catch (const abguess::CheckpointNotOfThisSearch& refused) {
+    // The other processes already wait for work that will not come.
+    command_line.failure("resuming", "'" + options.checkpoint_path + "' cannot resume this search: " + refused.what());
+    abguess::abort_cluster(EXIT_FAILURE);
   } catch (const std::invalid_argument& refused) {
     status = command_line.failure("resuming", refused.what());
   } catch (const std::exception& failure) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "cluster/checkpoint.h"
 
 namespace abguess {
 namespace {
@@ -169,6 +170,15 @@ TEST(SharedSearchOfTheDefaultGame, ResumesAStoppedRunFromItsCheckpoint) {
   EXPECT_NE(other.status, 0);
   EXPECT_NE(other.err.find("cannot resume this search: it is of other rules: rules 4 10 no-repeats"), std::string::npos)
       << other.err;
+  // Whole and of these rules, but naming a task the search does not have:
+  // found by process 0 once the others wait for work, which ends them all.
+  Checkpoint foreign = parse_checkpoint(text_of(checkpoint));
+  foreign.tasks.push_back({0, 1, 5039, 1, 0, 0, std::nullopt});
+  save_checkpoint(checkpoint, foreign);
+  const Finished unknown = run(MPIEXEC_BINARY, mpirun_arguments(2, {"--objective", "guessed", "--checkpoint", checkpoint}));
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_NE(unknown.err.find("cannot resume this search: it names a task this search does not have"), std::string::npos)
+      << unknown.err;
   std::ofstream(checkpoint, std::ios::app) << "task 0 0 0 0 0 0\n";
   const Finished damaged = run(MPIEXEC_BINARY, mpirun_arguments(2, {"--objective", "guessed", "--checkpoint", checkpoint}));
   EXPECT_NE(damaged.status, 0);
