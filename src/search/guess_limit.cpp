@@ -95,7 +95,7 @@ bool SetSearch::finishes_within(const CodeIndex* set, int n, int guesses, int pa
   // most, which bounds what the guesses below can finish; and a guess of p
   // parts leaves one of at least (n - 1) / p codes, which rules most
   // guesses out before their parts are ever sized.
-  std::vector<int> every = guesses_to_try(set, history, scratch_at(history.size()));
+  std::vector<int> every = guesses_to_try(set, n, history, scratch_at(history.size()));
   spend_reach_work(every.size(), n);
   std::vector<SplitSummary>& splits = single_code_splits_;
   scanner_.scan(set, n, max_parts(), every, splits);
@@ -134,7 +134,7 @@ int SetSearch::reaching_guess(const CodeIndex* set, int n, int guesses, std::vec
   if (guesses <= 0 || !finishes_within(set, n, guesses, history)) return -1;
   std::vector<int> candidates(set, set + n);
   std::sort(candidates.begin(), candidates.end());
-  std::vector<int> others = guesses_to_try(set, history, scratch_at(history.size()));
+  std::vector<int> others = guesses_to_try(set, n, history, scratch_at(history.size()));
   std::sort(others.begin(), others.end());
   for (const int g : others) {
     if (!std::binary_search(candidates.begin(), candidates.begin() + n, g)) candidates.push_back(g);
@@ -172,7 +172,7 @@ int SetSearch::single_codes_split(const CodeIndex* set, int n, const std::vector
   for (int i = 0; i < n; ++i) {
     if (splits_into_single_codes(set[i], set, n)) return set[i];
   }
-  const std::vector<int>& candidates = guesses_to_try(set, history, scratch_at(history.size()));
+  const std::vector<int>& candidates = guesses_to_try(set, n, history, scratch_at(history.size()));
   spend_reach_work(candidates.size(), n);
   std::vector<SplitSummary>& splits = single_code_splits_;
   scanner_.scan(set, n, max_parts(), candidates, splits);

@@ -1,6 +1,8 @@
 #include "search/set_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <numeric>
 #include <unordered_set>
 #include <utility>
 
@@ -19,6 +21,10 @@ constexpr std::size_t CANONICAL_GUESSES_KEPT = std::size_t{1} << 20;
 
 // Histories up to this long let guesses answered alike swap places.
 constexpr std::size_t SWAPPED_HISTORY_DEPTH = 3;
+
+// The key of the lists made from every code, where a history's guesses
+// and answers would be: no entry of a history has this value.
+constexpr std::uint32_t EVERY_CODE_KEY = std::uint32_t{1} << 30;
 
 // Sets this small are first tried with their own codes as guesses.
 constexpr int SETTLED_BY_CANDIDATES = 2 * MAX_ANSWER_CLASSES;
@@ -49,6 +55,7 @@ struct SetSearch::Scratch {
   std::vector<int> guesses;
   std::vector<int> guesses_history;  // the history `guesses` was made for
   std::vector<int> guesses_answers;  // and the answers the set gives it
+  std::uint32_t guesses_interchangeable = 0;  // and the symbols it lacks
   bool guesses_valid = false;
   std::vector<int> answers_now;  // room for the answers of the node asking
   std::vector<SplitSummary> splits;  // one per guess
@@ -68,6 +75,13 @@ SetSearch::SetSearch(const SearchGame& game, Objective objective)
     const auto seed = static_cast<std::uint64_t>(left) + 0x51ED270B2B1A7C3Dull;
     guesses_left_keys_.push_back(SetKey{mix64(seed), mix64(seed * 7 + 1)});
   }
+  code_symbols_.resize(static_cast<std::size_t>(game.size()));
+  for (int c = 0; c < game.size(); ++c) {
+    for (int p = 0; p < game.positions(); ++p) code_symbols_[c] |= std::uint32_t{1} << game.symbols_of(c)[p];
+  }
+  std::size_t written_alike = 1;
+  for (int p = 0; p < game.positions(); ++p) written_alike *= static_cast<std::size_t>(game.symbols() + 1);
+  alike_marks_.assign(written_alike, 0);
   arena_.resize(static_cast<std::size_t>(game.size()) * 16);
   answer_scratch_.resize(static_cast<std::size_t>(game.size()));
   scanner_.set_interruption([this] { check_deadline(); });
@@ -106,7 +120,13 @@ SetSearch::Scratch& SetSearch::scratch_at(std::size_t depth) {
 // the history's guesses onto guesses with the same answer, since every code
 // of the set gives each history guess the same answer.  The list is kept
 // for the next node with the same history and answers.
-const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
+//
+// A symbol that no code of the set holds adds nothing to any answer, so
+// two guesses that differ only in which such symbols they hold split the
+// set alike: only the first of them is kept.  Deep in a search of five
+// positions and ten symbols, sets lack three symbols on average, which
+// leaves about a third of the guesses.
+const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, int n, const std::vector<int>& history,
                                                   Scratch& scratch) const {
   std::vector<int>& answers = scratch.answers_now;
   answers.clear();
@@ -117,36 +137,105 @@ const std::vector<int>& SetSearch::guesses_to_try(const CodeIndex* set, const st
     const bool swaps_pay = history.size() <= SWAPPED_HISTORY_DEPTH;
     answers.push_back(swaps_pay ? game_.answer(history[i], set[0]) : MAX_ANSWER_CLASSES + static_cast<int>(i));
   }
-  if (scratch.guesses_valid && scratch.guesses_history == history && scratch.guesses_answers == answers) {
+  const std::uint32_t interchangeable = interchangeable_symbols(set, n);
+  if (scratch.guesses_valid && scratch.guesses_history == history && scratch.guesses_answers == answers &&
+      scratch.guesses_interchangeable == interchangeable) {
     return scratch.guesses;
   }
   // The list depends only on which guesses got which answers, in any
-  // order: many nodes of a search share it, so it is worked out once.
+  // order, and on the symbols the set lacks: many nodes of a search share
+  // it, so it is worked out once.  The list before the guesses alike are
+  // dropped is kept as well, for sets lacking other symbols.
   std::vector<std::uint32_t> key;
   for (std::size_t i = 0; i < history.size(); ++i) {
     key.push_back(static_cast<std::uint32_t>(history[i]) << 8 | static_cast<std::uint32_t>(answers[i]));
   }
   std::sort(key.begin(), key.end());
-  const auto known = canonical_guesses_.find(key);
-  if (known != canonical_guesses_.end()) {
-    scratch.guesses = known->second;
-  } else {
-    scratch.guesses.clear();
-    const HistorySymmetry symmetry(game_, history, answers);
-    for (int g = 0; g < game_.size(); ++g) {
-      if (symmetry.is_canonical(g)) scratch.guesses.push_back(g);
+  const bool every_code = guesses_after(key, history, answers, scratch.guesses);
+  if (interchangeable != 0) {
+    // Deep in a search most histories keep every code, and share one list
+    // for each set of symbols lacking.  The entry for the symbols comes
+    // after the history's, which never have the top bit set.
+    if (every_code) key.assign(1, EVERY_CODE_KEY);
+    key.push_back(std::uint32_t{1} << 31 | interchangeable);
+    if (const auto known = canonical_guesses_.find(key); known != canonical_guesses_.end()) {
+      scratch.guesses = known->second;
+    } else {
+      drop_alike(scratch.guesses, interchangeable);
+      keep_guesses(std::move(key), scratch.guesses);
     }
-    if (canonical_guesses_kept_ + scratch.guesses.size() > CANONICAL_GUESSES_KEPT) {
-      canonical_guesses_.clear();
-      canonical_guesses_kept_ = 0;
-    }
-    canonical_guesses_kept_ += scratch.guesses.size();
-    canonical_guesses_.emplace(std::move(key), scratch.guesses);
   }
   scratch.guesses_history = history;
   scratch.guesses_answers = answers;
+  scratch.guesses_interchangeable = interchangeable;
   scratch.guesses_valid = true;
   return scratch.guesses;
+}
+
+// A history no relabelling keeps but the identity, with no symbols free,
+// keeps every code: kept as an empty list, which no other history has (one
+// code at least is the least of its kind), and told to the caller.
+bool SetSearch::guesses_after(const std::vector<std::uint32_t>& key, const std::vector<int>& history,
+                              const std::vector<int>& answers, std::vector<int>& out) const {
+  const auto fill_every_code = [&] {
+    out.resize(static_cast<std::size_t>(game_.size()));
+    std::iota(out.begin(), out.end(), 0);
+    return true;
+  };
+  if (const auto known = canonical_guesses_.find(key); known != canonical_guesses_.end()) {
+    if (known->second.empty()) return fill_every_code();
+    out = known->second;
+    return false;
+  }
+  const HistorySymmetry symmetry(game_, history, answers);
+  if (symmetry.trivial()) {
+    keep_guesses(key, {});
+    return fill_every_code();
+  }
+  out.clear();
+  for (int g = 0; g < game_.size(); ++g) {
+    if (symmetry.is_canonical(g)) out.push_back(g);
+  }
+  keep_guesses(key, out);
+  return false;
+}
+
+void SetSearch::keep_guesses(std::vector<std::uint32_t> key, const std::vector<int>& guesses) const {
+  // An empty list, standing for every code, is counted as one.
+  if (canonical_guesses_kept_ + guesses.size() + 1 > CANONICAL_GUESSES_KEPT) {
+    canonical_guesses_.clear();
+    canonical_guesses_kept_ = 0;
+  }
+  canonical_guesses_kept_ += guesses.size() + 1;
+  canonical_guesses_.emplace(std::move(key), guesses);
+}
+
+std::uint32_t SetSearch::interchangeable_symbols(const CodeIndex* set, int n) const {
+  const std::uint32_t every = (std::uint32_t{1} << game_.symbols()) - 1;
+  std::uint32_t held = 0;
+  for (int i = 0; i < n && held != every; ++i) held |= code_symbols_[set[i]];
+  const std::uint32_t lacking = every & ~held;
+  return std::popcount(lacking) >= 2 ? lacking : 0;
+}
+
+void SetSearch::drop_alike(std::vector<int>& guesses, std::uint32_t interchangeable) const {
+  if (++alike_pass_ == 0) {
+    std::fill(alike_marks_.begin(), alike_marks_.end(), 0);
+    alike_pass_ = 1;
+  }
+  const auto any_of_them = static_cast<std::size_t>(game_.symbols());
+  std::size_t kept = 0;
+  for (const int g : guesses) {
+    std::size_t written = 0;
+    for (int p = 0; p < game_.positions(); ++p) {
+      const std::size_t symbol = game_.symbols_of(g)[p];
+      written = written * (any_of_them + 1) + ((interchangeable >> symbol & 1) != 0 ? any_of_them : symbol);
+    }
+    if (alike_marks_[written] == alike_pass_) continue;
+    alike_marks_[written] = alike_pass_;
+    guesses[kept++] = g;
+  }
+  guesses.resize(kept);
 }
 
 CodeIndex* SetSearch::allocate(int n) {
@@ -305,7 +394,7 @@ bool SetSearch::settle_by_candidates(Node& node) {
 // keeping in `order` those whose bound is below beta; returns the parts
 // limit for the sets below.
 int SetSearch::weigh_guesses(Node& node, const std::vector<int>& history, Scratch& scratch) {
-  const std::vector<int>& guesses = guesses_to_try(node.set, history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(node.set, node.n, history, scratch);
   const int most_parts = scanner_.scan(node.set, node.n, node.parts_limit, guesses, scratch.splits);
   // Named: no guess splits the set into single codes, so some part holds two.
   if (named() && most_parts < node.n) node.floor = std::max(node.floor, node.n + 2);
@@ -443,7 +532,7 @@ int SetSearch::lower_bound(const CodeIndex* set, int n, const std::vector<int>& 
   // of the table never read before: past the deadline, what is known of
   // the set itself is the bound.
   Scratch scratch;
-  const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(set, n, history, scratch);
   int least = UNBOUNDED;
   for (std::size_t k = 0; k < guesses.size(); ++k) {
     if (k % 64 == 0 && time_is_up()) return plain;
@@ -488,7 +577,7 @@ int SetSearch::small_set_worst(int n) const {
 std::vector<int> SetSearch::ordered_guesses(const CodeIndex* set, int n, const std::vector<int>& history,
                                           int& parts_limit, std::vector<int>* lowers) {
   Scratch scratch;
-  const std::vector<int>& guesses = guesses_to_try(set, history, scratch);
+  const std::vector<int>& guesses = guesses_to_try(set, n, history, scratch);
   const int most_parts = scanner_.scan(set, n, scanner_.bounds().max_parts(), guesses, scratch.splits);
   parts_limit = std::min(scanner_.bounds().max_parts(), most_parts);
   std::vector<Weighed> order;

@@ -270,8 +270,23 @@ class SetSearch {
   bool parts_finish_within(const CodeIndex* parts, const std::array<int, MAX_ANSWER_CLASSES + 1>& start,
                            int guesses, int parts_limit, std::vector<int>& history);
   Scratch& scratch_at(std::size_t depth);
-  const std::vector<int>& guesses_to_try(const CodeIndex* set, const std::vector<int>& history,
+  const std::vector<int>& guesses_to_try(const CodeIndex* set, int n, const std::vector<int>& history,
                                          Scratch& scratch) const;
+  // The symbols no code of the set holds, when there are two or more of
+  // them (else none): guesses differing only in which of them they hold
+  // split the set alike.
+  std::uint32_t interchangeable_symbols(const CodeIndex* set, int n) const;
+  // Keeps the first of each group of `guesses` that differ only in which
+  // of the `interchangeable` symbols they hold.
+  void drop_alike(std::vector<int>& guesses, std::uint32_t interchangeable) const;
+  // One guess of each set that relabellings keeping the history's answers
+  // map onto each other, kept for reuse under `key`, the history's.
+  // True when that is every code.
+  bool guesses_after(const std::vector<std::uint32_t>& key, const std::vector<int>& history,
+                     const std::vector<int>& answers, std::vector<int>& out) const;
+  // Keeps a list of guesses for reuse under `key`, within the bound on
+  // what is kept.
+  void keep_guesses(std::vector<std::uint32_t> key, const std::vector<int>& guesses) const;
   CodeIndex* allocate(int n);
   bool time_is_up() const;
   void check_deadline() const;
@@ -295,6 +310,12 @@ class SetSearch {
   };
   mutable std::unordered_map<std::vector<std::uint32_t>, std::vector<int>, HistoryKeyHash> canonical_guesses_;
   mutable std::size_t canonical_guesses_kept_ = 0;  // guesses in all its lists
+  std::vector<std::uint32_t> code_symbols_;  // the symbols of each code, one bit each
+  // Marks of the guesses drop_alike has met, by their symbols with the
+  // interchangeable ones written alike; a mark counts when it equals the
+  // pass's number, so no pass clears them.
+  mutable std::vector<std::uint32_t> alike_marks_;
+  mutable std::uint32_t alike_pass_ = 0;
   std::vector<CodeIndex> arena_;
   std::vector<AnswerClass> answer_scratch_;  // one guess's answers to a set, split or hashed
   std::size_t arena_top_ = 0;
