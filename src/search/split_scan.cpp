@@ -40,6 +40,11 @@ constexpr int BYTES_A_WORD = 8;
 // The answers of four positions, fewer than five have.
 constexpr int FOUR_POSITIONS_ANSWERS = 14;
 
+// Rows are cut down to the guesses weighed when these are fewer than this
+// share of the codes (COMPACT_WHEN_UP_TO / COMPACT_WHEN_OF).
+constexpr std::size_t COMPACT_WHEN_UP_TO = 2;
+constexpr std::size_t COMPACT_WHEN_OF = 5;
+
 // Guesses of a large set scanned between two calls of the interruption.
 constexpr std::size_t GUESSES_BETWEEN_CHECKS = 64;
 constexpr int COUNTS = 256;
@@ -81,6 +86,8 @@ void add_medium_plain(const AnswerClass* const* rows, int n, int size, int from,
   }
 }
 
+}  // namespace
+
 // The rows of a set's codes, asked for once, held while the kernels read
 // them block after block.
 class RowPointers {
@@ -89,12 +96,18 @@ class RowPointers {
     rows.hold_from_here();
     for (int k = 0; k < n; ++k) rows_[static_cast<std::size_t>(k)] = rows.row(set[k]);
   }
+  // n rows of `width` answers each, one after another from `first`.
+  RowPointers(const AnswerClass* first, int n, std::size_t width) {
+    for (int k = 0; k < n; ++k) rows_[static_cast<std::size_t>(k)] = first + static_cast<std::size_t>(k) * width;
+  }
   const AnswerClass* operator[](int k) const { return rows_[static_cast<std::size_t>(k)]; }
   const AnswerClass* const* data() const { return rows_.data(); }
 
  private:
   std::array<const AnswerClass*, MEDIUM_SET> rows_{};
 };
+
+namespace {
 
 #if ABGUESS_WASM_KERNELS
 // In WebAssembly's 128-bit vectors, sixteen guesses at a time for sets of
@@ -440,48 +453,63 @@ SplitSummary SplitScanner::summarise(int guess, const CodeIndex* set, int n, int
   return summarise_counts(counts, n, parts_limit);
 }
 
-void SplitScanner::scan_small(const CodeIndex* set, int n) {
-  const RowPointers rows(rows_, set, n);
+void SplitScanner::scan_small(const RowPointers& rows, int n, int width) {
 #if ABGUESS_AVX2_KERNELS
   if (has_avx2() && classes_ <= NIBBLES_A_WORD) {
-    add_small_avx2(rows, n, game_.size(), low_.data(), high_.data());
+    add_small_avx2(rows, n, width, low_.data(), high_.data());
     return;
   }
 #endif
-  std::fill(low_.begin(), low_.end(), 0);
-  std::fill(high_.begin(), high_.end(), 0);
-  add_small_plain(rows.data(), n, game_.size(), 0, low_.data(), high_.data());
+  std::fill(low_.begin(), low_.begin() + width, 0);
+  std::fill(high_.begin(), high_.begin() + width, 0);
+  add_small_plain(rows.data(), n, width, 0, low_.data(), high_.data());
 }
 
-void SplitScanner::scan_medium(const CodeIndex* set, int n) {
-  const RowPointers rows(rows_, set, n);
+void SplitScanner::scan_medium(const RowPointers& rows, int n, int width) {
 #if ABGUESS_AVX2_KERNELS
   if (has_avx2()) {
-    add_medium_avx2(rows, n, game_.size(), classes_, low_.data(), high_.data(), top_.data());
+    add_medium_avx2(rows, n, width, classes_, low_.data(), high_.data(), top_.data());
     return;
   }
 #endif
 #if ABGUESS_WASM_KERNELS
-  add_medium_wasm(rows, n, game_.size(), classes_, low_.data(), high_.data(), top_.data());
+  add_medium_wasm(rows, n, width, classes_, low_.data(), high_.data(), top_.data());
   return;
 #endif
-  std::fill(low_.begin(), low_.end(), 0);
-  std::fill(high_.begin(), high_.end(), 0);
-  std::fill(top_.begin(), top_.end(), 0);
-  add_medium_plain(rows.data(), n, game_.size(), 0, low_.data(), high_.data(), top_.data());
+  std::fill(low_.begin(), low_.begin() + width, 0);
+  std::fill(high_.begin(), high_.begin() + width, 0);
+  std::fill(top_.begin(), top_.begin() + width, 0);
+  add_medium_plain(rows.data(), n, width, 0, low_.data(), high_.data(), top_.data());
+}
+
+// The answers of each code of the set to `guesses` alone, a row after
+// another: counting a few guesses from their own rows costs less than
+// counting every code and reading a few of the counts.
+RowPointers SplitScanner::rows_for(const CodeIndex* set, int n, const std::vector<int>& guesses) {
+  const RowPointers full(rows_, set, n);
+  const std::size_t width = guesses.size();
+  compact_.resize(static_cast<std::size_t>(n) * width);
+  AnswerClass* out = compact_.data();
+  for (int k = 0; k < n; ++k, out += width) {
+    const AnswerClass* row = full[k];
+    for (std::size_t i = 0; i < width; ++i) out[i] = row[guesses[i]];
+  }
+  return RowPointers(compact_.data(), n, width);
 }
 
 // Each answer's lookup, in use or not: an answer no code gives has a count
 // of 0, which contributes nothing.  A fixed count of independent lookups,
 // which the compiler unrolls, instead of a loop to classes_: as many as
 // four positions have answers, or as many as five have.
-template <int PAIRS>
+template <int PAIRS, bool COMPACT>
 void SplitScanner::sum_small(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const {
   const std::uint64_t* table = &by_nibble_pair_[static_cast<std::size_t>(limit) * NIBBLE_PAIRS * COUNTS];
   for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const std::uint64_t low = low_[static_cast<std::size_t>(guesses[i])];
-    const std::uint64_t high = high_[static_cast<std::size_t>(guesses[i])];
+    const std::size_t at = COMPACT ? i : static_cast<std::size_t>(guesses[i]);
+    const std::uint64_t low = low_[at];
+    const std::uint64_t high = high_[at];
     std::uint64_t sum = 0;
+#pragma GCC unroll 16
     for (int pair = 0; pair < PAIRS; ++pair) {
       const std::uint64_t word = pair < NIBBLES_A_WORD / 2 ? low : high;
       sum += table[pair * COUNTS + ((word >> (8 * (pair % (NIBBLES_A_WORD / 2)))) & 0xFF)];
@@ -490,13 +518,14 @@ void SplitScanner::sum_small(int limit, int n, const std::vector<int>& guesses, 
   }
 }
 
-template <int ANSWERS>
+template <int ANSWERS, bool COMPACT>
 void SplitScanner::sum_medium(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const {
   const std::uint64_t* table = &by_count_[static_cast<std::size_t>(limit) * MAX_ANSWER_CLASSES * COUNTS];
   for (std::size_t i = 0; i < guesses.size(); ++i) {
-    const auto g = static_cast<std::size_t>(guesses[i]);
-    const std::uint64_t words[3] = {low_[g], high_[g], top_[g]};
+    const std::size_t at = COMPACT ? i : static_cast<std::size_t>(guesses[i]);
+    const std::uint64_t words[3] = {low_[at], high_[at], top_[at]};
     std::uint64_t sum = 0;
+#pragma GCC unroll 32
     for (int a = 0; a < ANSWERS; ++a) sum += table[a * COUNTS + ((words[a / BYTES_A_WORD] >> (8 * (a % BYTES_A_WORD))) & 0xFF)];
     out[i] = unpack(sum, n);
   }
@@ -527,26 +556,37 @@ int SplitScanner::scan(const CodeIndex* set, int n, int parts_limit, const std::
     for (std::size_t i = 0; i < guesses.size(); ++i) out[i] = summarise_counts(counts[i], n, limit);
     return most_parts;
   }
+  // Counted from rows cut down to the guesses when they are few enough
+  // that cutting the rows costs less than the counts skipped.
+  const bool compact = guesses.size() * COMPACT_WHEN_OF < static_cast<std::size_t>(game_.size()) * COMPACT_WHEN_UP_TO;
+  const RowPointers rows = compact ? rows_for(set, n, guesses) : RowPointers(rows_, set, n);
+  const int width = compact ? static_cast<int>(guesses.size()) : game_.size();
+  const auto at = [&](std::size_t i) { return compact ? i : static_cast<std::size_t>(guesses[i]); };
   if (n <= SMALL_SET) {
-    scan_small(set, n);
-    for (const int g : guesses) most_parts = std::max(most_parts, nonzero_nibbles(low_[g]) + nonzero_nibbles(high_[g]));
+    scan_small(rows, n, width);
+    for (std::size_t i = 0; i < guesses.size(); ++i) {
+      most_parts = std::max(most_parts, nonzero_nibbles(low_[at(i)]) + nonzero_nibbles(high_[at(i)]));
+    }
     const int limit = std::clamp(std::min(parts_limit, most_parts), 0, bounds_.max_parts());
     if (classes_ <= FOUR_POSITIONS_ANSWERS) {
-      sum_small<(FOUR_POSITIONS_ANSWERS + 1) / 2>(limit, n, guesses, out);
+      compact ? sum_small<(FOUR_POSITIONS_ANSWERS + 1) / 2, true>(limit, n, guesses, out)
+              : sum_small<(FOUR_POSITIONS_ANSWERS + 1) / 2, false>(limit, n, guesses, out);
     } else {
-      sum_small<NIBBLE_PAIRS>(limit, n, guesses, out);
+      compact ? sum_small<NIBBLE_PAIRS, true>(limit, n, guesses, out) : sum_small<NIBBLE_PAIRS, false>(limit, n, guesses, out);
     }
     return most_parts;
   }
-  scan_medium(set, n);
-  for (const int g : guesses) {
-    most_parts = std::max(most_parts, nonzero_bytes(low_[g]) + nonzero_bytes(high_[g]) + nonzero_bytes(top_[g]));
+  scan_medium(rows, n, width);
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    most_parts = std::max(most_parts, nonzero_bytes(low_[at(i)]) + nonzero_bytes(high_[at(i)]) + nonzero_bytes(top_[at(i)]));
   }
   const int limit = std::clamp(std::min(parts_limit, most_parts), 0, bounds_.max_parts());
   if (classes_ <= FOUR_POSITIONS_ANSWERS) {
-    sum_medium<FOUR_POSITIONS_ANSWERS>(limit, n, guesses, out);
+    compact ? sum_medium<FOUR_POSITIONS_ANSWERS, true>(limit, n, guesses, out)
+            : sum_medium<FOUR_POSITIONS_ANSWERS, false>(limit, n, guesses, out);
   } else {
-    sum_medium<MAX_ANSWER_CLASSES>(limit, n, guesses, out);
+    compact ? sum_medium<MAX_ANSWER_CLASSES, true>(limit, n, guesses, out)
+            : sum_medium<MAX_ANSWER_CLASSES, false>(limit, n, guesses, out);
   }
   return most_parts;
 }

@@ -64,6 +64,8 @@ struct SplitSummary {
   int spread = 0;        // sum of squared part sizes: smaller splits finer
 };
 
+class RowPointers;
+
 class SplitScanner {
  public:
   // Reads the rows of `rows` (which must outlive it).
@@ -101,11 +103,16 @@ class SplitScanner {
   std::uint64_t contribution(int parts_limit, int answer, int count) const;
   SplitSummary unpack(std::uint64_t packed, int n) const;
   SplitSummary summarise_counts(const std::array<int, MAX_ANSWER_CLASSES>& counts, int n, int parts_limit) const;
-  void scan_small(const CodeIndex* set, int n);
-  void scan_medium(const CodeIndex* set, int n);
-  template <int PAIRS>
+  // Count the answers of `width` guesses to the n rows into the counters,
+  // a guess's counters at its place in the rows.
+  void scan_small(const RowPointers& rows, int n, int width);
+  void scan_medium(const RowPointers& rows, int n, int width);
+  RowPointers rows_for(const CodeIndex* set, int n, const std::vector<int>& guesses);
+  // The summaries of `guesses` from the counters: the i-th guess's at i
+  // when COMPACT, else at the guess's code.
+  template <int PAIRS, bool COMPACT>
   void sum_small(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const;
-  template <int ANSWERS>
+  template <int ANSWERS, bool COMPACT>
   void sum_medium(int limit, int n, const std::vector<int>& guesses, std::vector<SplitSummary>& out) const;
 
   AnswerRows& rows_;
@@ -124,6 +131,7 @@ class SplitScanner {
   std::vector<std::uint64_t> high_;
   std::vector<std::uint64_t> top_;
   std::vector<AnswerClass> answers_;  // one guess's answers to a large set
+  std::vector<AnswerClass> compact_;  // rows cut down to the guesses weighed
   std::function<void()> interruption_;
 };
 
