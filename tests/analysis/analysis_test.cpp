@@ -54,6 +54,7 @@ struct SmallGameCase {
   // Sets remembered at most; unlimited by default.  A small limit drops
   // entries in the middle of searches, which must change no answer.
   std::size_t memory_limit = SearchMemory::UNLIMITED;
+  bool repeats = false;
 };
 
 class SetSearchAgainstPlainSearch : public ::testing::TestWithParam<SmallGameCase> {};
@@ -62,7 +63,7 @@ class SetSearchAgainstPlainSearch : public ::testing::TestWithParam<SmallGameCas
 // it remembers from one set must never spoil the next.
 TEST_P(SetSearchAgainstPlainSearch, CostsEverySetAndEveryGuessExactly) {
   const SmallGameCase c = GetParam();
-  const SearchGame game(c.positions, c.symbols);
+  const SearchGame game(c.positions, c.symbols, c.repeats);
   SetSearch search(game, c.objective);
   search.set_memory_limit(c.memory_limit);
   std::mt19937 random(c.positions * 100 + c.symbols);
@@ -111,11 +112,17 @@ INSTANTIATE_TEST_SUITE_P(SmallGames, SetSearchAgainstPlainSearch,
                                            SmallGameCase{2, 10, Objective::Guessed},
                                            SmallGameCase{3, 5, Objective::Named}, SmallGameCase{3, 5, Objective::Guessed},
                                            SmallGameCase{3, 5, Objective::Named, 40},
-                                           SmallGameCase{3, 5, Objective::Guessed, 40}),
+                                           SmallGameCase{3, 5, Objective::Guessed, 40},
+                                           // Sets lacking two symbols or more, whose guesses
+                                           // differing only in those split alike: with
+                                           // repeats a guess may hold one twice.
+                                           SmallGameCase{3, 5, Objective::Named, SearchMemory::UNLIMITED, true},
+                                           SmallGameCase{3, 5, Objective::Guessed, SearchMemory::UNLIMITED, true}),
                          [](const auto& info) {
                            const bool limited = info.param.memory_limit != SearchMemory::UNLIMITED;
                            return std::to_string(info.param.positions) + "of" + std::to_string(info.param.symbols) +
-                                  objective_label(info.param.objective) + (limited ? "SmallMemory" : "");
+                                  (info.param.repeats ? "Repeats" : "") + objective_label(info.param.objective) +
+                                  (limited ? "SmallMemory" : "");
                          });
 
 // The whole of a small game, where a guess's parts are large enough to be

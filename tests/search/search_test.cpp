@@ -8,12 +8,14 @@
 #include <chrono>
 #include <numeric>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "reference_search.h"
 #include "search/search.h"
 #include "search/search_game.h"
+#include "search/set_search.h"
 #include "search/split_scan.h"
 
 namespace abguess {
@@ -265,36 +267,101 @@ TEST(HistorySymmetry, WithTheIdentityAloneOnlyUnusedSymbolsAreRenamed) {
   }
 }
 
+// A set that lacks some symbols is split alike by guesses that differ
+// only in which of those they hold, and only one of them is weighed; yet
+// every split some code makes must still be made by a guess weighed.
+// After a history that every relabelling but the identity breaks, with and
+// without repeats, for sets lacking the highest symbols and sets lacking
+// others, the lowest among them.
+TEST(GuessesWeighed, MakeEverySplitOfASetLackingSymbols) {
+  struct Case {
+    Rules rules;
+    std::vector<int> history;  // texts' codes
+    std::uint32_t lacking;     // one bit a symbol
+  };
+  const std::vector<std::string> four_of_eight = {"0123", "4567", "0246", "1357"};
+  const std::vector<std::string> four_of_six_repeats = {"0012", "3345", "0314", "2251"};
+  for (const auto& [rules, texts, lacking] :
+       {std::tuple{Rules{4, 8, false}, four_of_eight, 0b11000000u}, std::tuple{Rules{4, 8, false}, four_of_eight, 0b01010010u},
+        std::tuple{Rules{4, 8, false}, four_of_eight, 0b00001001u},
+        std::tuple{Rules{4, 6, true}, four_of_six_repeats, 0b110000u}, std::tuple{Rules{4, 6, true}, four_of_six_repeats, 0b010011u}}) {
+    const SearchGame game(rules);
+    SCOPED_TRACE(std::to_string(rules.positions) + " of " + std::to_string(rules.symbols) + " lacking " +
+                 std::to_string(lacking));
+    std::vector<int> history;
+    for (const std::string& text : texts) {
+      Code code = 0;
+      for (const char symbol : text) code = code * 10 + (symbol - '0');
+      history.push_back(game.index_of_code(code));
+    }
+    std::vector<CodeIndex> set;
+    for (int c = 0; c < game.size(); ++c) {
+      bool holds_one = false;
+      for (int p = 0; p < game.positions(); ++p) holds_one = holds_one || ((lacking >> game.symbols_of(c)[p]) & 1) != 0;
+      if (!holds_one && c % 3 != 0) set.push_back(static_cast<CodeIndex>(c));
+    }
+    const int n = static_cast<int>(set.size());
+    const auto split_of = [&](int g) {
+      std::vector<int> answers;
+      for (const CodeIndex c : set) answers.push_back(game.answer(g, c));
+      return answers;
+    };
+    SetSearch search(game, Objective::Guessed);
+    int parts_limit = 0;
+    const std::vector<int> weighed = search.ordered_guesses(set.data(), n, history, parts_limit);
+    std::set<std::vector<int>> made;
+    for (const int g : weighed) made.insert(split_of(g));
+    int splitting = 0;
+    for (int g = 0; g < game.size(); ++g) {
+      const std::vector<int> answers = split_of(g);
+      if (std::count(answers.begin(), answers.end(), answers.front()) == n) continue;  // splits nothing
+      ++splitting;
+      ASSERT_TRUE(made.count(answers) == 1) << "no guess weighed splits as " << game.text(g) << " does";
+    }
+    EXPECT_LT(weighed.size(), static_cast<std::size_t>(splitting));  // and some were left out
+  }
+}
+
 // The packed counters (one word per guess for small sets, two for larger
 // ones, counted directly beyond) must summarise each split exactly as
-// counting it one guess at a time does.
+// counting it one guess at a time does: for every code weighed, and for a
+// few guesses, whose answers are counted from rows cut down to them; with
+// four positions' answers and five's.
 TEST(SplitScan, PackedSummariesEqualDirectCounts) {
-  const SearchGame game(4, 10);
-  std::mt19937 random(42);
-  for (const Objective objective : {Objective::Named, Objective::Guessed}) {
-    AnswerRows rows(game);
-    SplitScanner scanner(rows, objective);
-    std::vector<int> every(game.size());
-    for (int g = 0; g < game.size(); ++g) every[g] = g;
-    for (const int n : {1, 2, 7, 15, 16, 100, 255, 256, 700}) {
-      std::vector<CodeIndex> set(every.begin(), every.end());
-      std::shuffle(set.begin(), set.end(), random);
-      set.resize(n);
-      std::sort(set.begin(), set.end());
-      std::vector<SplitSummary> scanned;
-      const int most_parts = scanner.scan(set.data(), n, game.possible_answers(), every, scanned);
-      const int limit = std::min(game.possible_answers(), most_parts);
-      int most_counted = 0;
-      for (int g = 0; g < game.size(); g += 7) {
-        const SplitSummary counted = scanner.summarise(g, set.data(), n, limit);
-        const SplitSummary& read = scanned[static_cast<std::size_t>(g)];
-        most_counted = std::max(most_counted, counted.parts);
-        ASSERT_EQ(read.lower, counted.lower) << n << " " << g;
-        ASSERT_EQ(read.settled_cost, counted.settled_cost) << n << " " << g;
-        ASSERT_EQ(read.parts, counted.parts) << n << " " << g;
-        ASSERT_EQ(read.spread, counted.spread) << n << " " << g;
+  for (const Rules rules : {Rules{4, 10, false}, Rules{5, 7, false}}) {
+    SCOPED_TRACE(std::to_string(rules.positions) + " of " + std::to_string(rules.symbols));
+    const SearchGame game(rules);
+    std::mt19937 random(42);
+    std::vector<int> every(static_cast<std::size_t>(game.size()));
+    std::iota(every.begin(), every.end(), 0);
+    std::vector<int> few;
+    for (int g = 0; g < game.size(); g += 7) few.push_back(g);
+    for (const Objective objective : {Objective::Named, Objective::Guessed}) {
+      AnswerRows rows(game);
+      SplitScanner scanner(rows, objective);
+      for (const int n : {1, 2, 7, 15, 16, 100, 255, 256, 700}) {
+        std::vector<CodeIndex> set(every.begin(), every.end());
+        std::shuffle(set.begin(), set.end(), random);
+        set.resize(n);
+        std::sort(set.begin(), set.end());
+        for (const std::vector<int>* guesses : {&every, &few}) {
+          std::vector<SplitSummary> scanned;
+          const int most_parts = scanner.scan(set.data(), n, game.possible_answers(), *guesses, scanned);
+          const int limit = std::min(game.possible_answers(), most_parts);
+          int most_counted = 0;
+          for (std::size_t i = 0; i < guesses->size(); i += guesses == &every ? 7 : 1) {
+            const int g = (*guesses)[i];
+            const SplitSummary counted = scanner.summarise(g, set.data(), n, limit);
+            const SplitSummary& read = scanned[i];
+            most_counted = std::max(most_counted, counted.parts);
+            ASSERT_EQ(read.lower, counted.lower) << n << " " << g;
+            ASSERT_EQ(read.settled_cost, counted.settled_cost) << n << " " << g;
+            ASSERT_EQ(read.parts, counted.parts) << n << " " << g;
+            ASSERT_EQ(read.spread, counted.spread) << n << " " << g;
+          }
+          EXPECT_LE(most_counted, most_parts);
+        }
       }
-      EXPECT_LE(most_counted, most_parts);
     }
   }
 }
